@@ -17,6 +17,7 @@
 #include "ClientDataLock.h"
 #include "CommunicationSettingDlg.h"
 #include "FailureText.h"
+#include "GoneWindowInput.h"
 #include "IOSettings.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
@@ -88,8 +89,10 @@ VextraClient::VextraClient(QWidget* parent)
     setObjectName(QStringLiteral("VextraClient"));
     // Shows whatever its cameras have loaded: what the user does here acts on that.
     YdWindowTickets::MarkFollower(this);
-    // Every dialog, box and loading window that closes gives the keyboard back.
+    // Every dialog, box and loading window that closes gives the keyboard back, and what was
+    // typed or clicked for it reaches no other window.
     new WindowFocusReturn(this);
+    new GoneWindowInput(this);
     YdListenManager::Instance()->AddListener(this, 1);
     YdUtilInteface::SetMainWindow(this);
     TVNCustom::setMainDialog(this);

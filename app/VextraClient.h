@@ -7,6 +7,7 @@
 #include "IYdListen.h"
 #include "ClientMoreMenu.h"
 #include "OwnFile.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomMainWindow.h"
 #include "YdBoundCamera.h"
 #include "YdControlTypes.h"
@@ -160,8 +161,6 @@ public:
     // beginning: the stop from outside or the confirmed Exit; the whole share before), less
     // reserveMs kept for what comes after the wait (the cameras' own end).
     int EndWaitLeftMs(int reserveMs = 0) const;
-    // The loading window of the cameras' end ("Logging out all cameras...").
-    static constexpr int kEndLoadingId = 4117;
 
 public slots:
     void OnSigToolBarBtnClicked(int nIndex);
@@ -185,6 +184,9 @@ public slots:
     void OnCameraExceptionDisconnect(int nCameraID);
     void OnSchemeSwitching();
     void OnSchemeSwitched(bool bOK);
+    // The end of a switch by inputs can no longer reach this window (its camera logged out, another
+    // camera current, the monitor in front): the switch's window goes now.
+    void EndSwitchHearing();
     void OnSigTestImageEnd();
     void OnSigIOSetting();
     void OnCameraComboChanged(int nIndex);
@@ -407,6 +409,8 @@ private:
     QList<IO_LINE_INFO> m_ioLines;
     QString m_polarity;
     bool m_diSwitching = false;
+    TVNCustomLoading m_diSwitchLoading; // "Scheme switching..." while the current camera switches by inputs
+    TVNCustomLoading m_endLoading;      // "Logging out all cameras..." while the cameras' end runs
     int m_ioLineCount = 0;
 
     QString m_memUsage = QStringLiteral("--");

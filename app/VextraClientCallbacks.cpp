@@ -5,7 +5,6 @@
 
 #include "FailureText.h"
 #include "QDataExportProcess.h"
-#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomSaveDoneHintDlg.h"
 #include "YdAnswerTarget.h"
@@ -34,8 +33,14 @@ void VextraClient::OnSchemeSwitching()
     YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCHING, nullptr);
     if (m_diSwitching)
         return;
-    TVNCustomLoadingDialog::showLoading(tr("Scheme switching..."), 0);
+    m_diSwitchLoading.Show(tr("Scheme switching..."));
     m_diSwitching = true;
+}
+
+void VextraClient::EndSwitchHearing()
+{
+    m_diSwitching = false;
+    m_diSwitchLoading.Hide();
 }
 
 void VextraClient::OnSchemeSwitched(bool bOK)
@@ -47,7 +52,7 @@ void VextraClient::OnSchemeSwitched(bool bOK)
     if (!m_diSwitching)
         return;
     ShowRunPage(true, false);
-    TVNCustomLoadingDialog::hideLoading(0);
+    m_diSwitchLoading.Hide();
     m_diSwitching = false;
     if (bOK) {
         OnSigSwitchScheme(false);

@@ -85,6 +85,7 @@ void VextraClient::OnSigLogin(int lDevID)
     YdControlManager* manager = YdControlManager::Instance();
     const int previous = YdUtilInteface::GetCurrentCameraIndex();
     if (previous != -1) {
+        EndSwitchHearing();
         YdListenManager::Instance()->Broadcast(YD_MSG_CURRENT_CAMERA_CHANGING, nullptr);
         ResetPlugins();
         if (IYdDeviceControl* old = manager != nullptr ? manager->GetDevice(previous) : nullptr) {
@@ -142,6 +143,7 @@ void VextraClient::OnSigLogout(int lDevID)
     if (m_multiClient != nullptr)
         m_multiClient->CancelRunStateWorker();
     if (lDevID == YdUtilInteface::GetCurrentCameraIndex()) {
+        EndSwitchHearing();
         if (m_resMenuBtn != nullptr)
             m_resMenuBtn->setEnabled(false);
         UpdateResUsageVisible();
@@ -343,6 +345,7 @@ void VextraClient::OnMultiCameraClicked()
     }
     m_monitorAfterClose = false;
     YdUtilInteface::SetMultiCameraMode(1);
+    EndSwitchHearing();
     if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface())
         toolBox->Close();
     m_multiClient->ResetWindowDivision();

@@ -123,7 +123,7 @@ void VextraClient::LogOutAllAndClose()
     // closes the window.
     connect(m_cameraEnd, &YdCameraEnd::SigCameraEnded, this, &VextraClient::OnSigLogout, Qt::QueuedConnection);
     connect(m_cameraEnd, &YdCameraEnd::SigAllEnded, this, &VextraClient::OnCamerasEnded, Qt::QueuedConnection);
-    TVNCustomLoadingDialog::showLoading(tr("Logging out all cameras..."), kEndLoadingId);
+    m_endLoading.Show(tr("Logging out all cameras..."));
     m_cameraEnd->Start(cameras);
     QTimer::singleShot(EndWaitLeftMs(), this, &VextraClient::OnCamerasEnded);
 }
@@ -133,7 +133,7 @@ void VextraClient::OnCamerasEnded()
     if (m_cameraEnd == nullptr || m_camerasEnded)
         return;
     m_camerasEnded = true;
-    TVNCustomLoadingDialog::hideLoading(kEndLoadingId);
+    m_endLoading.Hide();
     // A camera still in its end did not answer within the end's time: left as it is, said.
     const QList<int> left = m_cameraEnd->Unended();
     if (!left.isEmpty()) {

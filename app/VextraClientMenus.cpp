@@ -16,7 +16,6 @@
 #include "SwitchUserRoleDlg.h"
 #include "SystemSettingDlg.h"
 #include "TVNCustom.h"
-#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"

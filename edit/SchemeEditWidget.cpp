@@ -12,7 +12,7 @@
 #include "SchemeEditRules.h"
 #include "SchemeIndexDesWidget.h"
 #include "TVNCustom.h"
-#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomPushButton.h"
 #include "ToolApplicateWidget.h"
 #include "YdBaseImageInterface.h"
@@ -194,7 +194,7 @@ void SchemeEditWidget::OnSigListChanged(int nIndex)
     if (m_pIndexDes == nullptr || m_pStepWidget == nullptr || m_pBtnNext == nullptr || m_pBtnBack == nullptr
         || m_pStack == nullptr)
         return;
-    TVNCustomLoadingDialog::showLoading(tr("Loading..."), 0);
+    TVNCustomLoading loading(tr("Loading..."));
     QCoreApplication::processEvents();
     m_nCurrentStep = nIndex;
     m_pIndexDes->SetStep(nIndex);
@@ -220,7 +220,7 @@ void SchemeEditWidget::OnSigListChanged(int nIndex)
     } else {
         YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_CAMERA_IMAGE, nullptr);
     }
-    TVNCustomLoadingDialog::hideLoading(0);
+    loading.Hide();
 }
 
 void SchemeEditWidget::OnBtnBackClicked()

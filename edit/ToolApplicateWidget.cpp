@@ -9,7 +9,7 @@
 #include "ModuleReaders.h"
 #include "SchemeEditRules.h"
 #include "TVNCustom.h"
-#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "ToolBasicItem.h"
@@ -119,13 +119,13 @@ void ToolApplicateWidget::OnBtnAddClicked()
     if (tool.nToolID < 0)
         return;
     YdUtilInteface::SetCurrentSchemeModified(true);
-    TVNCustomLoadingDialog::showLoading(tr("Loading..."), 0);
+    TVNCustomLoading loading(tr("Loading..."));
     QCoreApplication::processEvents();
     if (tool.strToolType == QLatin1String("ifmodule"))
         YdUtilInteface::GetBranchConditionMap()->insert(tool.nToolID, BRANCH_CONDITION_INFO());
     QListWidgetItem* item = ShowNewTool(box, tool, true);
     m_pList->SelectItem(item, true, false);
-    TVNCustomLoadingDialog::hideLoading(0);
+    loading.Hide();
 }
 
 QListWidgetItem* ToolApplicateWidget::ShowNewTool(IYdToolBoxInterface* box, const YdToolBox::BaseToolInfo& tool,
@@ -169,10 +169,10 @@ void ToolApplicateWidget::OnBtnCopyClicked()
         return;
     }
     YdUtilInteface::SetCurrentSchemeModified(true);
-    TVNCustomLoadingDialog::showLoading(tr("Loading..."), 0);
+    TVNCustomLoading loading(tr("Loading..."));
     QListWidgetItem* item = ShowNewTool(box, copy, false);
     m_pList->SelectItem(item, true, false);
-    TVNCustomLoadingDialog::hideLoading(0);
+    loading.Hide();
 }
 
 void ToolApplicateWidget::OnBtnDelClicked()

@@ -8,7 +8,6 @@
 
 #include "IYdDeviceControl.h"
 #include "LocalLoginInfo.h"
-#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomMessageBox.h"

@@ -7,7 +7,7 @@
 
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLabel.h"
-#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomMessageBox.h"
 #include "WKTPluginInterface.h"
 #include "YdUtilInteface.h"
@@ -135,7 +135,6 @@ void YdAddVirtualDevWidget::cOnOKClicked()
 {
     if (IsStarting())
         return;
-    TVNCustomLoadingDialog::showLoading(tr("Start Virtual camera App"), 0);
     const QString model = GetModel();
     // The result crosses in an atomic of a state the thread shares: the thread may outlive the
     // dialog, and race checkers see the hand-over.
@@ -151,7 +150,7 @@ void YdAddVirtualDevWidget::cOnOKClicked()
     YdWorkHold::MarkWork(m_start);
     // The loading window goes with the start, also where the dialog went before its end; before
     // the result is handled, so that a box about it is not held back behind it.
-    connect(m_start, &QThread::finished, m_start, [] { TVNCustomLoadingDialog::hideLoading(0); });
+    TVNCustomLoading::WithThread(m_start, tr("Start Virtual camera App"));
     connect(m_start, &QThread::finished, this, &YdAddVirtualDevWidget::OnStartThreadEnded);
     m_start->start();
 }

@@ -86,9 +86,10 @@ YdDeviceOptWidget::YdDeviceOptWidget(int mode, QWidget* parent)
 
 YdDeviceOptWidget::~YdDeviceOptWidget()
 {
-    // Its panel hands a login still running to the application; this list hears no more of it.
-    delete m_autoLoginDlg;
-    m_autoLoginDlg = nullptr;
+    // Their panels hand logins still running to the application; this list hears no more of them.
+    for (const RunningAutoLogin& run : qAsConst(m_runningAutoLogins))
+        delete run.dialog;
+    m_runningAutoLogins.clear();
     delete m_menu;
     delete m_addMenu;
 }
@@ -444,15 +445,11 @@ void YdDeviceOptWidget::OnNewCamera(QTreeWidgetItem* pDevItem)
         return;
     }
     const QString serial = record.serial();
-    QString loadingText;
     bool fromList = false;
-    if (m_reconnectList.removeOne(serial)) {
-        loadingText = tr("Reconnecting...");
-    } else if (m_autoLoginList.removeOne(serial)) {
-        loadingText = tr("Auto Logging In...");
+    if (!m_reconnectList.removeOne(serial)) {
+        if (!m_autoLoginList.removeOne(serial))
+            return;
         fromList = true;
-    } else {
-        return;
     }
     AUTO_LOGIN_FAILURE failure;
     failure.strSerialNumber = serial;
@@ -480,7 +477,7 @@ void YdDeviceOptWidget::OnNewCamera(QTreeWidgetItem* pDevItem)
         params.stDeviceInfo = record;
         params.strPassword = QString::fromUtf8(password, int(qstrnlen(password, sizeof password)));
         failure.nReason = AUTO_LOGIN_FAILURE::Refused;
-        StartAutoLogin(params, failure, fromList, loadingText);
+        StartAutoLogin(params, failure, fromList);
         params.strPassword.fill(QChar(0));
     }
     std::fill(std::begin(password), std::end(password), '\0');
@@ -488,25 +485,25 @@ void YdDeviceOptWidget::OnNewCamera(QTreeWidgetItem* pDevItem)
 }
 
 void YdDeviceOptWidget::StartAutoLogin(const CAMERA_LOGIN_PARAMS& params, const AUTO_LOGIN_FAILURE& failure,
-                                       bool fromList, const QString& loadingText)
+                                       bool fromList)
 {
-    if (m_autoLoginDlg == nullptr) {
-        m_autoLoginDlg = new YdMultiLoginDlg(this);
-        YdLoginThread* worker = m_autoLoginDlg->LoginPanel()->LoginThread();
-        // The record is read only after the worker has handed it over.
-        connect(worker, &YdLoginThread::SigOneCameraLogin, this,
-                [this, worker](const CAMERA_LOGIN_INFO& info, const QString& error, uint) {
-                    worker->ReceiveLoginReport();
-                    OnAutoLoginResult(info, error);
-                });
-    }
-    if (fromList && RunningListLogins() == 0 && m_autoLoginWindowMs >= 0)
-        m_autoLoginWindowMs -= int(m_autoLoginClock.elapsed());
     const int index = params.stDeviceInfo.index();
-    m_runningAutoLogins.insert(index, RunningAutoLogin{failure, fromList});
+    if (m_runningAutoLogins.contains(index))
+        return;
+    // A worker of its own: a camera slow to answer holds its own login only. In the background,
+    // with no loading window: nobody need be at the screen, and the monitor stays usable.
+    auto* dialog = new YdMultiLoginDlg(this);
+    YdLoginThread* worker = dialog->LoginPanel()->LoginThread();
+    // The record is read only after the worker has handed it over.
+    connect(worker, &YdLoginThread::SigOneCameraLogin, this,
+            [this, worker](const CAMERA_LOGIN_INFO& info, const QString& error, uint) {
+                worker->ReceiveLoginReport();
+                OnAutoLoginResult(info, error);
+            });
+    m_runningAutoLogins.insert(index, RunningAutoLogin{failure, fromList, false, dialog});
     QMap<int, CAMERA_LOGIN_PARAMS> requests;
     requests.insert(index, params);
-    m_autoLoginDlg->LoginPanel()->StartLogin(requests, loadingText);
+    dialog->LoginPanel()->StartLogin(requests, QString());
     requests[index].strPassword.fill(QChar(0));
 }
 
@@ -517,16 +514,13 @@ void YdDeviceOptWidget::OnAutoLoginResult(const CAMERA_LOGIN_INFO& info, const Q
         return;
     RunningAutoLogin run = it.value();
     m_runningAutoLogins.erase(it);
-    if (run.fromList && RunningListLogins() == 0) {
-        // The time of the list goes on from where the login stopped it.
-        m_autoLoginClock.start();
-        if (m_autoLoginRound && m_autoLoginWindowMs >= 0)
-            m_autoLoginEnd->start(qMax(0, m_autoLoginWindowMs) + kAutoLoginTickMs);
-    }
+    // Its worker goes once its run has ended (handed to the application meanwhile).
+    run.dialog->deleteLater();
     if (error.isEmpty()) {
+        // Also one that came back after the list's time: the camera took the login.
         SetCameraItemState(info.nCameraID, QEB_DEV_STATE_LOGGED_IN);
         emit SigLogin(info.nCameraID);
-    } else {
+    } else if (!run.late) {
         run.failure.strError = error;
         emit SigAutoLoginFailed(run.failure);
     }
@@ -537,7 +531,7 @@ int YdDeviceOptWidget::RunningListLogins() const
 {
     int n = 0;
     for (const RunningAutoLogin& run : m_runningAutoLogins)
-        n += run.fromList ? 1 : 0;
+        n += run.fromList && !run.late ? 1 : 0;
     return n;
 }
 
@@ -545,8 +539,6 @@ qint64 YdDeviceOptWidget::AutoLoginTimeLeftMs() const
 {
     if (m_autoLoginWindowMs < 0)
         return std::numeric_limits<qint64>::max();
-    if (RunningListLogins() > 0)
-        return m_autoLoginWindowMs;
     return m_autoLoginWindowMs - m_autoLoginClock.elapsed();
 }
 
@@ -554,7 +546,7 @@ QStringList YdDeviceOptWidget::PendingAutoLogins() const
 {
     QStringList pending = m_autoLoginList;
     for (const RunningAutoLogin& run : m_runningAutoLogins) {
-        if (run.fromList)
+        if (run.fromList && !run.late)
             pending << run.failure.strSerialNumber;
     }
     return pending;
@@ -897,14 +889,22 @@ void YdDeviceOptWidget::SetAutoLoginList(const QStringList& serials, int timeWin
 
 void YdDeviceOptWidget::OnAutoLoginWindowEnd()
 {
-    // A login of the list stops the time; its end starts this timer again with what is left.
-    if (RunningListLogins() > 0)
-        return;
     const qint64 leftMs = AutoLoginTimeLeftMs();
     if (leftMs > 0) {
         m_autoLoginEnd->start(int(leftMs) + kAutoLoginTickMs);
         return;
     }
+    // Logins the cameras have not answered within the time: said now, taken if they come back.
+    QList<AUTO_LOGIN_FAILURE> unanswered;
+    for (RunningAutoLogin& run : m_runningAutoLogins) {
+        if (!run.fromList || run.late)
+            continue;
+        run.late = true;
+        unanswered << run.failure;
+        unanswered.last().nReason = AUTO_LOGIN_FAILURE::NotAnswered;
+    }
+    for (const AUTO_LOGIN_FAILURE& failure : qAsConst(unanswered))
+        emit SigAutoLoginFailed(failure);
     const QStringList missing = m_autoLoginList;
     m_autoLoginList.clear();
     LocalLoginInfo* store = LocalLoginInfo::GetInstance();

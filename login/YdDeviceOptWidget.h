@@ -48,16 +48,19 @@ public:
     void SetCameraItemState(int nCameraID, int state);
     void StartAutoRefresh();
     void StopAutoRefresh();
-    // Fast refresh: 500 ms ticks for the window (serials logged in as they appear). The logins run
-    // on a worker of their own and end in the event loop, so that nothing on screen (a message box,
-    // another dialog) holds up the next one; SigAutoLoginDone follows the last of them.
+    // Fast refresh: 500 ms ticks for the window (serials logged in as they appear). Each login runs
+    // on a worker of its own in the background, with no loading window, and ends in the event loop:
+    // nothing on screen (a message box, another dialog) and no camera slow to answer holds up the
+    // others. Once the window has run out, the cameras not found and those whose login has not come
+    // back are said (SigAutoLoginFailed), and SigAutoLoginDone follows; a login that comes back
+    // later is taken all the same (SigLogin).
     void SetAutoLoginList(const QStringList& serials, int timeWindowMs);
     // A camera of the list logged in again from its remembered password when it shows up again.
     void AddReconnectSerial(const QString& serial);
     void ClearReconnectList();
     QStringList ReconnectList() const { return m_reconnectList; }
     QStringList AutoLoginList() const { return m_autoLoginList; }
-    // Serials of the start-up list not yet tried or still logging in.
+    // Serials of the start-up list not yet tried or still logging in within the window.
     QStringList PendingAutoLogins() const;
     int AutoLoginWindowMs() const { return m_autoLoginWindowMs; }
     // Batch operations through a hidden multi-camera login dialog.
@@ -142,14 +145,14 @@ private:
     // False when the login failed; error then holds why.
     bool LoginOne(const QEB_STRUCT_DEVICE_INFO& record, const CAMERA_LOGIN_PARAMS& params, const QString& loadingText,
                   QString* error = nullptr);
-    // The cameras of the start-up list still not found when its time has run out.
+    // The cameras of the start-up list still not found, or whose login has not come back, when its
+    // time has run out.
     void OnAutoLoginWindowEnd();
-    // An automatic login (start-up list or reconnect) started on the automatic-login worker.
-    void StartAutoLogin(const CAMERA_LOGIN_PARAMS& params, const AUTO_LOGIN_FAILURE& failure, bool fromList,
-                        const QString& loadingText);
+    // An automatic login (start-up list or reconnect), on a worker of its own.
+    void StartAutoLogin(const CAMERA_LOGIN_PARAMS& params, const AUTO_LOGIN_FAILURE& failure, bool fromList);
     void OnAutoLoginResult(const CAMERA_LOGIN_INFO& info, const QString& error);
+    // Logins of the start-up list under way within its time.
     int RunningListLogins() const;
-    // The time of the start-up list stands still while one of its logins runs.
     qint64 AutoLoginTimeLeftMs() const;
     void EndAutoLoginRoundIfDone();
 
@@ -185,9 +188,10 @@ private:
     bool m_autoLoginRound = false;
     struct RunningAutoLogin
     {
-        AUTO_LOGIN_FAILURE failure; // what is said when it is refused
-        bool fromList = false;      // the start-up list's, not a reconnect
+        AUTO_LOGIN_FAILURE failure;        // what is said when it is refused
+        bool fromList = false;             // the start-up list's, not a reconnect
+        bool late = false;                 // the list's time ran out first: said as not answered
+        YdMultiLoginDlg* dialog = nullptr; // hidden; its panel's worker runs this login alone
     };
     QMap<int, RunningAutoLogin> m_runningAutoLogins; // by camera index
-    YdMultiLoginDlg* m_autoLoginDlg = nullptr;       // hidden; its panel's worker runs them
 };

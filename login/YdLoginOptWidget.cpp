@@ -15,7 +15,6 @@
 #include "TVNCustomComboBoxWithIcon.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEditWithIcon.h"
-#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomLoginButton.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"

@@ -2,7 +2,6 @@
 
 #include "CameraReason.h"
 #include "IYdDeviceControl.h"
-#include "TVNCustomLoadingDialog.h"
 #include "YdCameraEnd.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
@@ -26,12 +25,9 @@ YdLoginThread::~YdLoginThread()
     if (IsBusy())
         YdWorkerStop::WaitInDestructor(*this, "the login worker");
     WaitForRunEnd();
-    // The loading window is the run's: it goes with the worker where the run's end, still queued,
-    // would come to nobody (the dialog that owns the worker closed on the run's last report).
-    if (m_loadingShown) {
-        m_loadingShown = false;
-        TVNCustomLoadingDialog::hideLoading(0);
-    }
+    // The loading window is the run's: it goes with the worker (m_loading) where the run's end,
+    // still queued, would come to nobody (the dialog that owns the worker closed on the run's last
+    // report).
 }
 
 void YdLoginThread::WaitForRunEnd()
@@ -79,10 +75,8 @@ bool YdLoginThread::IsBusy() const
 void YdLoginThread::Enqueue(const QMap<int, CAMERA_LOGIN_PARAMS>* logins, const QList<int>* logouts,
                             const QString& loadingText)
 {
-    if (!loadingText.isEmpty()) {
-        m_loadingShown = true;
-        TVNCustomLoadingDialog::showLoading(loadingText, 0);
-    }
+    if (!loadingText.isEmpty())
+        m_loading.Show(loadingText);
     bool startRun = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -221,8 +215,7 @@ void YdLoginThread::OnSigThreadStart()
 void YdLoginThread::OnSigThreadEnd()
 {
     // A run started after this end signal was sent keeps its loading dialog.
-    if (!m_loadingShown || IsBusy())
+    if (IsBusy())
         return;
-    m_loadingShown = false;
-    TVNCustomLoadingDialog::hideLoading(0);
+    m_loading.Hide();
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "TVNCustomLoading.h"
 #include "YdLoginTypes.h"
 #include "YdThreadHandOver.h"
 
@@ -25,7 +26,7 @@ public:
     explicit YdLoginThread(QObject* parent = nullptr);
     ~YdLoginThread() override;
 
-    // GUI thread. A non-empty loadingText shows the global loading dialog until the run ends.
+    // GUI thread. A non-empty loadingText shows the run's loading window until the run ends.
     void StartLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText);
     void StartLogout(const QList<int>& cameraIds, const QString& loadingText);
 
@@ -78,7 +79,7 @@ private:
     void RunLogout(int cameraId);
     static void ResumeRunAfterLogin(IYdDeviceControl* device, int cameraId);
 
-    bool m_loadingShown = false;
+    TVNCustomLoading m_loading; // the run's: it goes with the run's end, or with the worker
     std::atomic<bool> m_result{true};
     bool m_busy = false;   // guarded by m_mutex
     QList<Job> m_queue;    // guarded by m_mutex; first in, first out

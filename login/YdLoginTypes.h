@@ -30,7 +30,7 @@ Q_DECLARE_METATYPE(CAMERA_LOGIN_INFO)
 // An automatic login (start-up list or reconnect) that left its camera logged out.
 struct AUTO_LOGIN_FAILURE
 {
-    enum Reason { Refused, NoPassword, NotFound };
+    enum Reason { Refused, NoPassword, NotFound, NotAnswered };
     QString strSerialNumber;
     QString strCameraName;        // the camera list's name; empty when the camera was not found
     int nReason = Refused;

@@ -55,9 +55,6 @@ public:
     // Its close is under way: the hand-over back to the main window runs inside it, and the
     // window hides only after it. A show meanwhile would be lost (SigCloseDone follows).
     bool IsClosing() const { return m_closingNow; }
-    // The loading window of the run-state worker's waits: its own, so that no other work's hide
-    // takes it down while the worker runs, nor its hide another's window.
-    static constexpr int kRunStateLoadingId = 4099;
 
     // Asks a running worker to end, then adjusts every logged-in camera's image transfer to the
     // shown ones once that one has ended (on the worker's thread: nothing here waits for it).

@@ -2,6 +2,8 @@
 // apply, the run-state worker, logins, logouts, lost connections and Edit.
 #include "YdMultiClient.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSet>
@@ -19,7 +21,7 @@
 #include "QLocalCfg.h"
 #include "SwitchUserRoleDlg.h"
 #include "SwitchUserRoleTipDlg.h"
-#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomMessageBox.h"
 #include "YdControlManager.h"
 #include "YdDeviceOptWidget.h"
@@ -35,7 +37,6 @@
 #include "YdMultiRenderWidget.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
-#include "YdWorkWindowDown.h"
 #include "YdWriteTicket.h"
 
 namespace {
@@ -163,6 +164,8 @@ QString YdMultiClient::FailureText(const AUTO_LOGIN_FAILURE& failure)
         return tr("No password is remembered for %1.").arg(YdLoginOptWidget::GetRoleText(failure.nLoginRole));
     case AUTO_LOGIN_FAILURE::NotFound:
         return tr("The camera was not found in time.");
+    case AUTO_LOGIN_FAILURE::NotAnswered:
+        return tr("The camera did not answer the login in time.");
     default:
         return failure.strError.trimmed().isEmpty() ? tr("The login failed.") : ::FailureText::Sentence(failure.strError);
     }
@@ -335,8 +338,8 @@ QFuture<void>& YdMultiClient::StartExecCameraRunStateProc(const QList<int>& show
     if (!loadingText.isEmpty()) {
         // Painted once the caller returns to the event loop (or waits in one): no event is
         // handled here, before the worker runs.
-        const quint64 shown = YdWorkWindowDown::Show(loadingText, kRunStateLoadingId);
-        windowDown = [shown] { YdWorkWindowDown::Hide(kRunStateLoadingId, shown); };
+        auto loading = std::make_shared<TVNCustomLoading>(loadingText);
+        windowDown = [loading] { loading->Hide(); };
     }
     const std::shared_ptr<std::atomic<bool>> fullFrames = m_fullFramesDue;
     m_runStateFuture = m_runState.Start(
@@ -473,7 +476,17 @@ void YdMultiClient::OnSigLogin(int nDevID)
     IYdDeviceControl* device = manager->GetDevice(nDevID);
     if (device != nullptr) {
         device->RegisterExceptionCallback(&YdMultiClient::OnCameraDisconnectCallBack, this);
-        m_loginFailures.remove(device->GetDeviceKey());
+        const QString key = device->GetDeviceKey();
+        m_loginFailures.remove(key);
+        // A login that came back after the start-up's time: the notice no longer names it.
+        const auto named = [&key](const AUTO_LOGIN_FAILURE& failure) { return failure.strSerialNumber == key; };
+        m_unsaidFailures.erase(std::remove_if(m_unsaidFailures.begin(), m_unsaidFailures.end(), named),
+                               m_unsaidFailures.end());
+        const int before = m_noticeFailures.size();
+        m_noticeFailures.erase(std::remove_if(m_noticeFailures.begin(), m_noticeFailures.end(), named),
+                               m_noticeFailures.end());
+        if (m_noticeFailures.size() != before && !m_failureNotice.isNull() && m_failureNotice->isVisible())
+            ShowFailureNotice();
     }
     // A login made inside Camera Management is placed when its OK is applied.
     if (m_cameraManager->isVisible())

@@ -27,7 +27,6 @@
 #include "SchemeManagerWidget.h"
 #include "SchemeNamingWidget.h"
 #include "TVNCustom.h"
-#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "UntitledScheme.h"
@@ -35,7 +34,6 @@
 #include "YdAnswerTarget.h"
 #include "YdAsyncOperateThread.h"
 #include "YdWorkHold.h"
-#include "YdWorkWindowDown.h"
 #include "YdWorkerStop.h"
 #include "YdControlManager.h"
 #include "YdGatedDeviceControl.h"
@@ -60,6 +58,13 @@ void SetButtonImages(TVNCustomPushButton* button, const char* normal, const char
     button->cSetBackgroundImage(QLatin1String(normal), TVNCustom::StateNormal);
     button->cSetBackgroundImage(QLatin1String(hover), TVNCustom::StateHover);
     button->cSetBackgroundImage(QLatin1String(disabled), TVNCustom::StateDisabled);
+}
+
+// The run operations' windows of every cell (GUI thread).
+QList<std::weak_ptr<TVNCustomLoading>>& RunWindows()
+{
+    static QList<std::weak_ptr<TVNCustomLoading>> windows;
+    return windows;
 }
 
 } // namespace
@@ -224,12 +229,11 @@ YdMultiOneRender::~YdMultiOneRender()
         std::lock_guard<std::mutex> lock(m_runShared->cellMutex);
         m_runShared->cell = nullptr;
         m_runShared->landings.clear();
-        if (m_runShared->endPending)
-            TVNCustomLoadingDialog::hideLoading(kRunLoadingId);
+        if (m_runShared->endPending && m_runLoading != nullptr)
+            m_runLoading->Hide();
     }
-    // A switch whose end comes after the cell: the cell's window of it goes with the cell.
-    if (m_switchShown)
-        TVNCustomLoadingDialog::hideLoading(0);
+    // A switch whose end comes after the cell: the cell's window of it goes with the cell
+    // (m_switchLoading).
     // A save the camera still holds, and its project dialog's work, go on without the cell, the
     // client's end included (which waits for them within its own bound): nothing here waits.
     YdWorkHold::HandOver(this);
@@ -256,9 +260,13 @@ QString YdMultiOneRender::WaitingText()
     return tr("Waiting for the camera...");
 }
 
-QFuture<void> YdMultiOneRender::StartCameraWork(IYdDeviceControl* device, CameraWork work, std::function<void()> windowDown)
+QFuture<void> YdMultiOneRender::StartCameraWork(IYdDeviceControl* device, CameraWork work,
+                                                 std::shared_ptr<TVNCustomLoading> loading)
 {
     const std::shared_ptr<RunShared> shared = m_runShared;
+    std::function<void()> windowDown;
+    if (loading != nullptr)
+        windowDown = [loading] { loading->Hide(); };
     return m_runWorker.Append(
         [shared, device, work = std::move(work)](const std::atomic<bool>&) {
             Landing landing = work(device);
@@ -335,10 +343,7 @@ void YdMultiOneRender::BindCamera(bool bBind, bool keepFrames)
         m_latest.Clear();
         // The end of a switch under way now reaches the window the camera reports to next, not
         // this cell: the cell's window of it goes with its hearing.
-        if (m_switchShown) {
-            m_switchShown = false;
-            TVNCustomLoadingDialog::hideLoading(0);
-        }
+        m_switchLoading.Hide();
         return;
     }
     m_latest.Clear();
@@ -694,10 +699,10 @@ void YdMultiOneRender::OnResetButtonClicked()
 {
     const HandlerScope handler(this);
     IYdDeviceControl* device = Device();
-    if (device == nullptr || m_header == nullptr || TVNCustomLoadingDialog::isLoading(kResetLoadingId))
+    if (device == nullptr || m_header == nullptr || (m_resetLoading != nullptr && m_resetLoading->IsShown()))
         return;
     // The camera's answer is waited for under the reset's window, which goes with the work.
-    const quint64 shown = YdWorkWindowDown::Show(tr("Resetting statistics..."), kResetLoadingId);
+    m_resetLoading = std::make_shared<TVNCustomLoading>(tr("Resetting statistics..."));
     StartCameraWork(
         device,
         [](IYdDeviceControl* camera) -> Landing {
@@ -714,7 +719,7 @@ void YdMultiOneRender::OnResetButtonClicked()
                 cell.m_render->ClearResults();
             };
         },
-        [shown] { YdWorkWindowDown::Hide(kResetLoadingId, shown); });
+        m_resetLoading);
 }
 
 void YdMultiOneRender::OnEditButtonClicked()
@@ -726,10 +731,32 @@ void YdMultiOneRender::OnEditButtonClicked()
 
 // --- run operations -------------------------------------------------------------------------
 
+bool YdMultiOneRender::RunOperationUnderWay()
+{
+    QList<std::weak_ptr<TVNCustomLoading>>& windows = RunWindows();
+    bool shown = false;
+    for (auto it = windows.begin(); it != windows.end();) {
+        const std::shared_ptr<TVNCustomLoading> window = it->lock();
+        if (window == nullptr) {
+            it = windows.erase(it);
+            continue;
+        }
+        shown = shown || window->IsShown();
+        ++it;
+    }
+    return shown;
+}
+
+void YdMultiOneRender::ShowRunLoading(const QString& text)
+{
+    m_runLoading = std::make_shared<TVNCustomLoading>(text);
+    RunWindows().append(m_runLoading);
+}
+
 void YdMultiOneRender::OnRunOnceClicked()
 {
     const HandlerScope handler(this);
-    if (TVNCustomLoadingDialog::isLoading(kRunLoadingId))
+    if (RunOperationUnderWay())
         return;
     const CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
     QString text;
@@ -737,7 +764,7 @@ void YdMultiOneRender::OnRunOnceClicked()
         text = tr("Run Once");
     else
         text = state.bRunning ? tr("Stop Running") : tr("Detect Sample");
-    YdWorkWindowDown::Show(text, kRunLoadingId);
+    ShowRunLoading(text);
     StartRunWorker(true);
 }
 
@@ -749,7 +776,7 @@ void YdMultiOneRender::OnRunContinueClicked()
 
 void YdMultiOneRender::StartRunOpt(bool bOnce, bool bAsync)
 {
-    if (m_retired || TVNCustomLoadingDialog::isLoading(kRunLoadingId))
+    if (m_retired || RunOperationUnderWay())
         return;
     const CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
     QString text;
@@ -757,7 +784,7 @@ void YdMultiOneRender::StartRunOpt(bool bOnce, bool bAsync)
         text = state.bRunning ? tr("Stop Running") : (bOnce ? tr("Detect Sample") : tr("Detect All Samples"));
     else
         text = bOnce ? tr("Run Once") : (state.bRunning ? tr("Stop Running") : tr("Start Running"));
-    YdWorkWindowDown::Show(text, kRunLoadingId);
+    ShowRunLoading(text);
     const QFuture<void> run = StartRunWorker(bOnce, bAsync);
     // Without bAsync the caller goes on once the camera has done it (a switch waits for the
     // stop): waited for under the run's window, the events going on.
@@ -768,14 +795,15 @@ void YdMultiOneRender::StartRunOpt(bool bOnce, bool bAsync)
 QFuture<void> YdMultiOneRender::StartRunWorker(bool bOnce, bool bCanUpdateRunInfo)
 {
     // A previous run the camera still holds is waited for on the new run's thread, not here.
-    const quint64 shown = YdWorkWindowDown::LastShown(kRunLoadingId);
+    const std::shared_ptr<TVNCustomLoading> loading = m_runLoading;
     const std::shared_ptr<RunShared> shared = m_runShared;
-    return m_runWorker.Append([shared, bOnce, bCanUpdateRunInfo, shown](const std::atomic<bool>&) {
+    return m_runWorker.Append([shared, bOnce, bCanUpdateRunInfo, loading](const std::atomic<bool>&) {
         RunOperation(*shared, bOnce);
         std::lock_guard<std::mutex> lock(shared->cellMutex);
         if (shared->cell == nullptr) {
             // The cell went while the camera held the run: the run's loading window goes with it.
-            YdWorkWindowDown::Hide(kRunLoadingId, shown);
+            if (loading != nullptr)
+                loading->Hide();
             return;
         }
         shared->endPending = true;
@@ -881,7 +909,8 @@ void YdMultiOneRender::OnEndExecRunOpt(bool bCanUpdateRunInfo)
             StartPolling();
     }
     UpdateRunButtons();
-    TVNCustomLoadingDialog::hideLoading(kRunLoadingId);
+    if (m_runLoading != nullptr)
+        m_runLoading->Hide();
 }
 
 void YdMultiOneRender::UpdateRunButtons()
@@ -1005,8 +1034,7 @@ void YdMultiOneRender::OnEndSwitchScheme()
 void YdMultiOneRender::OnBeginEventSwitch()
 {
     YdAnswerTarget::NoteSchemeLoad(Device());
-    m_switchShown = true;
-    TVNCustomLoadingDialog::showLoading(tr("Scheme switching..."), 0);
+    m_switchLoading.Show(tr("Scheme switching..."));
 }
 
 void YdMultiOneRender::OnEndEventSwitch(bool bOK)
@@ -1015,8 +1043,7 @@ void YdMultiOneRender::OnEndEventSwitch(bool bOK)
     // The cell shows what its camera switched to once this is done.
     IYdDeviceControl* const shown = Device();
     const YdWriteTicket::ClientOwn own(KeyOf(shown));
-    m_switchShown = false;
-    TVNCustomLoadingDialog::hideLoading(0);
+    m_switchLoading.Hide();
     CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
     state.bRunning = false;
     YdUtilInteface::SetCameraRunState(m_cameraID, state);
@@ -1044,9 +1071,9 @@ bool YdMultiOneRender::SaveScheme(bool bUpdateShemeList)
     if (m_bindPending) {
         // The name saved is the one the bind reads: its reads are waited for under the save's
         // window.
-        const quint64 shown = YdWorkWindowDown::Show(tr("Saving project..."), kSaveLoadingId);
+        TVNCustomLoading reads(tr("Saving project..."));
         const bool stayed = AwaitWork(m_bindFuture);
-        YdWorkWindowDown::Hide(kSaveLoadingId, shown);
+        reads.Hide();
         if (!stayed || m_bindPending || m_header == nullptr)
             return false;
     }
@@ -1065,7 +1092,7 @@ bool YdMultiOneRender::SaveScheme(bool bUpdateShemeList)
     // on (the other cells show their cameras); the save's own progress follows as before.
     m_saveAccepted = false;
     m_saveError.clear();
-    const quint64 shown = YdWorkWindowDown::Show(tr("Saving project..."), kSaveLoadingId);
+    const auto saving = std::make_shared<TVNCustomLoading>(tr("Saving project..."));
     const QFuture<void> request = StartCameraWork(
         device,
         [buffer](IYdDeviceControl* camera) -> Landing {
@@ -1078,11 +1105,11 @@ bool YdMultiOneRender::SaveScheme(bool bUpdateShemeList)
                 cell.m_saveError = text;
             };
         },
-        [shown] { YdWorkWindowDown::Hide(kSaveLoadingId, shown); });
+        saving);
     if (!AwaitWork(request))
         return false;
     // Its window goes before what follows shows (its own take-down may still be on its way).
-    YdWorkWindowDown::Hide(kSaveLoadingId, shown);
+    saving->Hide();
     if (!m_saveAccepted) {
         YD_CORE_LOG(5, kFunction, "Save project Fail %s", m_saveError.toLocal8Bit().constData());
         TVNCustomMessageBox::error(this, tr("Saving project failed."), tr("Prompt"), 1);

@@ -15,6 +15,7 @@
 
 #include "IYdListen.h"
 #include "LatestFrameSlot.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomWidget.h"
 #include "YdControlTypes.h"
 #include "YdWorkerChain.h"
@@ -39,12 +40,6 @@ class YdMultiOneRender : public TVNCustomWidget, public IYdListen
     Q_OBJECT
 
 public:
-    // Process-wide loading dialog of a run operation in any cell.
-    static constexpr int kRunLoadingId = 4098;
-    // Loading windows of a cell's Reset and of the camera's answer to its Save.
-    static constexpr int kResetLoadingId = 4100;
-    static constexpr int kSaveLoadingId = 4101;
-
     YdMultiOneRender(int nCameraID, QWidget* parent = nullptr);
     ~YdMultiOneRender() override;
 
@@ -149,8 +144,13 @@ private:
     using CameraWork = std::function<Landing(IYdDeviceControl* device)>;
     // Runs work on the cell's worker after its earlier camera work (the camera sees the cell's
     // calls in order), on the camera object the cell has now; its landing comes back queued.
-    // windowDown (any thread) takes the work's loading window down at its end, cell or not.
-    QFuture<void> StartCameraWork(IYdDeviceControl* device, CameraWork work, std::function<void()> windowDown = nullptr);
+    // loading (its window, if any) goes at the work's end, cell or not.
+    QFuture<void> StartCameraWork(IYdDeviceControl* device, CameraWork work,
+                                  std::shared_ptr<TVNCustomLoading> loading = nullptr);
+    // A run operation of any cell holds its window up: one at a time across the cells.
+    static bool RunOperationUnderWay();
+    // Shows the cell's run operation's own window, known to every cell while it is up.
+    void ShowRunLoading(const QString& text);
     static void Land(RunShared& shared, Landing landing);
     // Waits in an event loop, the events going on, until the work ends or the cell retires;
     // the work's landing is taken before it returns. False when the cell retired meanwhile.
@@ -216,7 +216,11 @@ private:
     bool m_retired = false;
     // The camera's switch by its inputs shown as under way ("Scheme switching..."), its end not
     // heard yet.
-    bool m_switchShown = false;
+    TVNCustomLoading m_switchLoading;
+    // The loading windows of the cell's run operation and reset, while their work runs: held by
+    // that work too, which takes them down at its end (the cell may have gone).
+    std::shared_ptr<TVNCustomLoading> m_runLoading;
+    std::shared_ptr<TVNCustomLoading> m_resetLoading;
     // Binds made (and unbinds): what a bind's or poll's reads bring is shown only for the bind
     // they were made for.
     quint64 m_bindGeneration = 0;

@@ -11,7 +11,6 @@
 #include "ImgRecordStore.h"
 #include "PictureFit.h"
 #include "QebLog.h"
-#include "TVNCustomLoadingDialog.h"
 #include "YdControlManager.h"
 #include "ZRNInterface.h"
 
@@ -33,9 +32,6 @@ ImgUpdateThread::ImgUpdateThread(int nType, ImgRecordStore* store, QObject* pare
 ImgUpdateThread::~ImgUpdateThread()
 {
     StopInDestructor("the image list worker");
-    // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
-    if (m_loadingShown)
-        OnSigThreadEnd();
 }
 
 void ImgUpdateThread::SetSearchParams(const IMAGE_SEARCH_PARAMS* params)
@@ -56,14 +52,12 @@ void ImgUpdateThread::ClearData()
 
 void ImgUpdateThread::OnSigThreadStart()
 {
-    TVNCustomLoadingDialog::showLoading(tr("Refreshing image list..."), 0);
-    m_loadingShown = true;
+    m_loading.Show(tr("Refreshing image list..."));
 }
 
 void ImgUpdateThread::OnSigThreadEnd()
 {
-    TVNCustomLoadingDialog::hideLoading(0);
-    m_loadingShown = false;
+    m_loading.Hide();
 }
 
 QImage ImgUpdateThread::MakeThumbnail(const QImage& image)

@@ -10,6 +10,7 @@
 #include "ImgFetchBuffer.h"
 #include "YdControlTypes.h"
 #include "YdRestartableThread.h"
+#include "TVNCustomLoading.h"
 
 class ImgRecordStore;
 class IYdDeviceControl;
@@ -74,5 +75,5 @@ private:
     bool m_bCreateRecords = true;
     QStringList m_pageImgNames;
     int m_nFetchCount = 0;
-    bool m_loadingShown = false; // the loading dialog shown by this object is up
+    TVNCustomLoading m_loading; // the run's loading window: it goes with the run's end, or with the object
 };

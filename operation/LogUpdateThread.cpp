@@ -10,7 +10,6 @@
 
 #include "IYdDeviceControl.h"
 #include "LogRecordStore.h"
-#include "TVNCustomLoadingDialog.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "ZRNInterface.h"
@@ -40,9 +39,6 @@ LogUpdateThread::LogUpdateThread(int nType, LogRecordStore* store, QObject* pare
 LogUpdateThread::~LogUpdateThread()
 {
     StopInDestructor("the log list worker");
-    // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
-    if (m_loadingShown)
-        OnSigThreadEnd();
 }
 
 void LogUpdateThread::SetSearchParams(const LOG_SEARCH_PARAMS* params)
@@ -95,14 +91,12 @@ QString LogUpdateThread::LogTypeText(const QString& type)
 
 void LogUpdateThread::OnSigThreadStart()
 {
-    TVNCustomLoadingDialog::showLoading(tr("Refreshing logs..."), 0);
-    m_loadingShown = true;
+    m_loading.Show(tr("Refreshing logs..."));
 }
 
 void LogUpdateThread::OnSigThreadEnd()
 {
-    TVNCustomLoadingDialog::hideLoading(0);
-    m_loadingShown = false;
+    m_loading.Hide();
 }
 
 void LogUpdateThread::run()

@@ -10,6 +10,7 @@
 #include "QebLog.h"
 #include "YdControlTypes.h"
 #include "YdRestartableThread.h"
+#include "TVNCustomLoading.h"
 
 class LogRecordStore;
 
@@ -87,5 +88,5 @@ private:
     std::atomic<qint64> m_mark{-1};
     LOG_SEARCH_PARAMS m_query;
     QEB_LOG_RESULT m_clientResult{};
-    bool m_loadingShown = false; // the loading dialog shown by this object is up
+    TVNCustomLoading m_loading; // the run's loading window: it goes with the run's end, or with the object
 };

@@ -9,7 +9,6 @@
 #include "IYdDeviceControl.h"
 #include "LocalFileWriter.h"
 #include "QebLog.h"
-#include "TVNCustomLoadingDialog.h"
 #include "YdControlManager.h"
 #include "YdWorkerStop.h"
 
@@ -29,21 +28,16 @@ YdImgOperateThread::~YdImgOperateThread()
     quit();
     YdWorkerStop::WaitInDestructor(*this, "the camera image worker");
     std::lock_guard<std::mutex> pass(m_passMutex);
-    // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
-    if (m_loadingShown)
-        OnSigThreadEnd();
 }
 
 void YdImgOperateThread::OnSigThreadStart()
 {
-    TVNCustomLoadingDialog::showLoading(tr("Executing..."), 0);
-    m_loadingShown = true;
+    m_loading.Show(tr("Executing..."));
 }
 
 void YdImgOperateThread::OnSigThreadEnd()
 {
-    TVNCustomLoadingDialog::hideLoading(0);
-    m_loadingShown = false;
+    m_loading.Hide();
 }
 
 void YdImgOperateThread::run()

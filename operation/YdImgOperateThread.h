@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "ImgFetchBuffer.h"
+#include "TVNCustomLoading.h"
 
 class IYdDeviceControl;
 
@@ -61,5 +62,5 @@ private:
     QStringList m_imageNames;
     QString m_strExportFolder;
     ImgFetchBuffer m_fetch;
-    bool m_loadingShown = false; // the loading dialog shown by this object is up
+    TVNCustomLoading m_loading; // the run's loading window: it goes with the run's end, or with the object
 };

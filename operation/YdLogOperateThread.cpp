@@ -10,7 +10,6 @@
 
 #include "IYdDeviceControl.h"
 #include "QebLog.h"
-#include "TVNCustomLoadingDialog.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "ZRNInterface.h"
@@ -28,9 +27,6 @@ YdLogOperateThread::~YdLogOperateThread()
 {
     quit();
     YdWorkerStop::WaitInDestructor(*this, "the camera log worker");
-    // Its end, still on the way to it, goes with the object: the progress it showed must not stay.
-    if (m_progressShown)
-        OnSigThreadEnd();
 }
 
 void YdLogOperateThread::SetSearchParams(const LOG_SEARCH_PARAMS* params)
@@ -44,16 +40,14 @@ void YdLogOperateThread::SetSearchParams(const LOG_SEARCH_PARAMS* params)
 
 void YdLogOperateThread::OnSigThreadStart()
 {
-    m_progressShown = true;
     // Both exports only write a file here (the camera's log came with the first stage): no
     // transfer runs whose progress a window could show.
-    TVNCustomLoadingDialog::showLoading(tr("Executing..."), 0);
+    m_loading.Show(tr("Executing..."));
 }
 
 void YdLogOperateThread::OnSigThreadEnd()
 {
-    m_progressShown = false;
-    TVNCustomLoadingDialog::hideLoading(0);
+    m_loading.Hide();
 }
 
 void YdLogOperateThread::run()

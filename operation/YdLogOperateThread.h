@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "YdControlTypes.h"
+#include "TVNCustomLoading.h"
 
 enum LogOperateType
 {
@@ -65,5 +66,5 @@ private:
     QDateTime m_end;
     int m_level = 0;
     qint64 m_mark = -1;
-    bool m_progressShown = false; // the progress or loading dialog shown by this object is up
+    TVNCustomLoading m_loading; // the run's loading window: it goes with the run's end, or with the object
 };

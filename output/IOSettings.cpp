@@ -23,7 +23,7 @@
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineWidget.h"
 #include "TVNCustomListWidget.h"
-#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomSliderSpinBox.h"
@@ -31,6 +31,7 @@
 #include "TVNCustomWidget.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
+#include "YdGatedDeviceControl.h"
 #include "YdListenManager.h"
 #include "YdUtilInteface.h"
 #include "YdWorkHold.h"
@@ -62,12 +63,10 @@ IOSettings::IOSettings(QWidget* ioPluginWidget, QWidget* parent, int cameraIndex
 {
     setObjectName(QStringLiteral("IOSettings"));
     m_camera.Mark(this);
-    TVNCustomLoadingDialog::showLoading(tr("Loading IO settings..."));
+    TVNCustomLoading building(tr("Loading IO settings..."));
     QCoreApplication::processEvents();
-    if (!InitWidgets() || !InitLayout() || !InitConnections()) {
-        TVNCustomLoadingDialog::hideLoading();
+    if (!InitWidgets() || !InitLayout() || !InitConnections())
         return;
-    }
     Retranslate();
     ShowCurrentPage();
     cSetEnableButtonBar(false);
@@ -77,7 +76,6 @@ IOSettings::IOSettings(QWidget* ioPluginWidget, QWidget* parent, int cameraIndex
     // The camera's own settings come from a thread of the dialog, under its loading window, shown
     // before the first goes.
     ReadCamera(true);
-    TVNCustomLoadingDialog::hideLoading();
 }
 
 // What Enable's write takes to the camera and brings back; shared with its thread, which may
@@ -90,6 +88,7 @@ struct IOSettings::EnableState
     QMap<QString, QString> assignments;   // what the table assigns, for "in effect" (GUI thread)
     std::mutex mutex;
     Failure failed = None;
+    int code = 0;           // the camera's (or the gate's) error code for a failure
     QString reason;         // the camera's reason for a failure
     bool reread = false;    // the camera's table read again after the writes
     QJsonObject reply;
@@ -101,6 +100,9 @@ IOSettings::~IOSettings()
     // dialog, with its loading window, and is deleted at its end: nothing here waits for the camera.
     if (m_cameraWork != nullptr)
         YdWorkHold::HandOver(m_cameraWork, nullptr);
+    // Calls still waiting for their turn go with the dialog, which went for its camera or the end.
+    for (const CameraJob& job : m_waiting)
+        YD_CORE_LOG(5, "IOSettings::~IOSettings", "not made, the window went: %s", job.text.toLocal8Bit().constData());
     YdListenManager::Instance()->RemoveListener(this);
     ReturnPluginWidget();
 }
@@ -372,31 +374,61 @@ void IOSettings::VisitPage(int page)
     ShowCurrentPage();
 }
 
-bool IOSettings::StartCameraWork(IYdDeviceControl* device, const QString& text, bool write,
+void IOSettings::StartCameraWork(IYdDeviceControl* device, const QString& text, bool write,
                                  std::function<void(IYdDeviceControl*)> work, std::function<void()> end)
 {
-    if (device == nullptr || m_cameraWork != nullptr)
-        return false;
-    TVNCustomLoadingDialog::showLoading(text, kWorkLoadingId);
-    // With the ticket of what the user did: a write reaches only what the dialog was opened for.
-    m_cameraWork = QThread::create(YdWriteTicket::Carried([device, work]() { work(device); }));
+    // Closed for its camera (a logout, the camera offline): what a field left as it closes would
+    // write reaches no camera that is going.
+    if (device == nullptr || m_goes)
+        return;
+    CameraJob job;
+    job.device = device;
+    job.text = text;
+    job.write = write;
+    // With the ticket of what the user did: a write reaches only what the dialog was opened for,
+    // also when it waits for its turn.
+    job.run = YdWriteTicket::Carried([device, work]() { work(device); });
+    job.end = std::move(end);
+    if (m_cameraWork != nullptr) {
+        m_waiting.append(std::move(job));
+        return;
+    }
+    RunCameraJob(std::move(job));
+}
+
+void IOSettings::RunCameraJob(CameraJob job)
+{
+    m_cameraWork = QThread::create(std::move(job.run));
     m_cameraWork->setParent(this);
     m_cameraWork->setObjectName(QStringLiteral("IOSettingsCameraWork"));
     // A write is the user's work: the dialog is not closed under it, and an ending client waits for it.
-    if (write)
+    if (job.write)
         YdWorkHold::MarkWork(m_cameraWork);
-    // The loading window goes with the call, also where the dialog went before its end; before
-    // the outcome is handled, so that a box about it is not held back behind it.
-    connect(m_cameraWork, &QThread::finished, m_cameraWork, [] { TVNCustomLoadingDialog::hideLoading(kWorkLoadingId); });
-    connect(m_cameraWork, &QThread::finished, this, [this, end] {
+    // The call's own loading window goes with the call, also where the dialog went before its
+    // end; before the outcome is handled, so that a box about it is not held back behind it.
+    TVNCustomLoading::WithThread(m_cameraWork, job.text);
+    connect(m_cameraWork, &QThread::finished, this, [this, end = std::move(job.end)] {
         if (m_cameraWork != nullptr) {
             m_cameraWork->deleteLater();
             m_cameraWork = nullptr;
         }
+        const QPointer<IOSettings> self(this);
         end();
+        // The calls asked for meanwhile, each in its turn, for the camera they were asked of.
+        while (!self.isNull() && m_cameraWork == nullptr && !m_waiting.isEmpty()) {
+            CameraJob next = m_waiting.takeFirst();
+            if (next.device != m_camera.Device() || m_goes) {
+                YD_CORE_LOG(5, "IOSettings::RunCameraJob", "not made, its camera went: %s",
+                            next.text.toLocal8Bit().constData());
+                continue;
+            }
+            RunCameraJob(std::move(next));
+        }
+        // Ended by the client meanwhile: it goes once the last of them has run.
+        if (!self.isNull() && m_endAfterWork && m_cameraWork == nullptr)
+            reject();
     });
     m_cameraWork->start();
-    return true;
 }
 
 namespace {
@@ -460,15 +492,21 @@ void IOSettings::ShowFailure(const QString& what)
     ShowFailure(what, device != nullptr ? device->GetLastErrorText() : QString());
 }
 
-void IOSettings::ShowFailure(const QString& what, const QString& reason)
+void IOSettings::ShowFailure(const QString& what, const QString& reason, int code)
 {
     YD_CORE_LOG(5, "IOSettings::ShowFailure", "%s %s", what.toLocal8Bit().constData(), reason.toLocal8Bit().constData());
+    // A write the gate held back was told once, with its reason, where it was held back.
+    if (code == YdGatedDeviceControl::kRefusedCode)
+        return;
     TVNCustomMessageBox::warning(this, reason.trimmed().isEmpty() ? what : what + QLatin1Char('\n') + FailureText::Sentence(reason),
                                  tr("Prompt"), 1);
 }
 
 void IOSettings::OnIOSyncTimeChange()
 {
+    // A field left as the dialog goes for its camera writes to no camera that goes.
+    if (m_goes)
+        return;
     IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr || m_syncTime == nullptr)
         return;
@@ -477,6 +515,7 @@ void IOSettings::OnIOSyncTimeChange()
     {
         std::mutex mutex;
         bool written = false;
+        int code = 0;
         QString reason;
         bool reread = false;
         IntValueInfo now;
@@ -487,14 +526,17 @@ void IOSettings::OnIOSyncTimeChange()
         [outcome, value](IYdDeviceControl* camera) {
             const bool written = camera->SetIntValue(kSyncTimeFeature, value);
             QString reason;
+            int code = 0;
             IntValueInfo now;
             bool reread = false;
             if (!written) {
+                code = camera->GetLastErrorCode();
                 reason = camera->GetLastErrorText();
                 reread = camera->GetIntValue(kSyncTimeFeature, &now, true);
             }
             std::lock_guard<std::mutex> lock(outcome->mutex);
             outcome->written = written;
+            outcome->code = code;
             outcome->reason = reason;
             outcome->reread = reread;
             outcome->now = now;
@@ -507,8 +549,9 @@ void IOSettings::OnIOSyncTimeChange()
             if (outcome->reread)
                 ShowSyncTime(outcome->now);
             const QString reason = outcome->reason;
+            const int code = outcome->code;
             lock.unlock();
-            ShowFailure(tr("Set IO sync time failed!"), reason);
+            ShowFailure(tr("Set IO sync time failed!"), reason, code);
         });
 }
 
@@ -546,8 +589,6 @@ void IOSettings::UpdateSwitchNotes()
 
 void IOSettings::OnEnableClicked()
 {
-    if (m_cameraWork != nullptr)
-        return;
     m_enabled = false;
     UpdateSwitchNotes();
     IYdDeviceControl* device = m_camera.ForWrite(this);
@@ -570,16 +611,20 @@ void IOSettings::RunEnable(IYdDeviceControl* device, EnableState& state)
     // here too, so that the dialog shows what the camera holds without asking it once more.
     EnableState::Failure failed = EnableState::None;
     QString reason;
+    int code = 0;
     if (!state.json.isEmpty() && !device->SetSwitchConfig(state.json))
         failed = EnableState::Table;
     else if (!device->ExecuteCommand("CommandTriConfirm"))
         failed = EnableState::ReArm;
-    if (failed != EnableState::None)
+    if (failed != EnableState::None) {
+        code = device->GetLastErrorCode();
         reason = device->GetLastErrorText();
+    }
     QJsonObject reply;
     const bool reread = failed == EnableState::None && device->GetSwitchConfigJson(&reply);
     std::lock_guard<std::mutex> lock(state.mutex);
     state.failed = failed;
+    state.code = code;
     state.reason = reason;
     state.reread = reread;
     state.reply = reply;
@@ -589,18 +634,20 @@ void IOSettings::OnEnableEnded(const std::shared_ptr<EnableState>& state)
 {
     EnableState::Failure failed = EnableState::None;
     QString reason;
+    int code = 0;
     bool reread = false;
     QJsonObject reply;
     {
         std::lock_guard<std::mutex> lock(state->mutex);
         failed = state->failed;
+        code = state->code;
         reason = state->reason;
         reread = state->reread;
         reply = state->reply;
     }
     if (failed != EnableState::None) {
         ShowFailure(failed == EnableState::Table ? tr("Set project switch failed!") : tr("Enable project switch failed!"),
-                    reason);
+                    reason, code);
         return;
     }
     m_enabledAssignments = state->assignments;
@@ -612,18 +659,41 @@ void IOSettings::OnEnableEnded(const std::shared_ptr<EnableState>& state)
 
 void IOSettings::closeEvent(QCloseEvent* event)
 {
-    // While a write runs its loading window holds the user and the dialog stays with it;
-    // the camera's logout and the client's end (which has its own bound for the work) close it.
-    if (YdWorkHold::WorkRuns(this) && !m_goes && !TVNCustom::isEnding()) {
+    // While a write runs (or waits for its turn) its loading window holds the user and the dialog
+    // stays with it; the camera's logout and the client's end (which has its own bound for the
+    // work) close it.
+    if (HeldByWrite()) {
         event->ignore();
         return;
     }
     TVNCustomMainWindow::closeEvent(event);
 }
 
+bool IOSettings::HeldByWrite()
+{
+    if (m_goes || TVNCustom::isEnding() || !WriteAhead())
+        return false;
+    // Ended by the client for a load of another project: the dialog goes once the writes asked for
+    // have run (what the load made stale is held back by the camera's gate, and said once).
+    if (YdWriteTicket::InProgramsEvent())
+        m_endAfterWork = true;
+    return true;
+}
+
+bool IOSettings::WriteAhead() const
+{
+    if (YdWorkHold::WorkRuns(this))
+        return true;
+    for (const CameraJob& job : m_waiting) {
+        if (job.write)
+            return true;
+    }
+    return false;
+}
+
 void IOSettings::done(int result)
 {
-    if (YdWorkHold::WorkRuns(this) && !m_goes && !TVNCustom::isEnding())
+    if (HeldByWrite())
         return;
     TVNCustomMainWindow::done(result);
 }

@@ -38,10 +38,6 @@ class IOSettings : public TVNCustomMainWindow, public IYdListen
 
 public:
     enum Page { PageIOAllocation = 0, PageProjectSwitch = 1, PageProjectOutput = 2 };
-    // The loading window of the dialog's calls to the camera (its reads, Enable's write, the sync
-    // time's write): its own, so that no other work's end (a logout's) takes it down while the
-    // camera still has the call. Apart from the monitor cells' (4098-4101) too.
-    static constexpr int kWorkLoadingId = 4102;
 
     IOSettings(QWidget* ioPluginWidget, QWidget* parent = nullptr, int cameraIndex = -1);
     ~IOSettings() override;
@@ -69,6 +65,8 @@ public:
     QList<SCHEME_SWITCH_CONTROL_INFO> EditedRows() const { return m_editedRows; }
     // The dialog's call to the camera (a read, a write) while it runs; null otherwise.
     QThread* CameraWork() const { return m_cameraWork; }
+    // The calls asked for while another ran, made in their turn.
+    int WaitingCameraWork() const { return m_waiting.size(); }
 
 public slots:
     void cOnOKClicked() override;
@@ -86,16 +84,32 @@ protected:
 
 private:
     struct EnableState;
+    // A call asked for while another runs: made in its turn, with the ticket of what asked for it.
+    struct CameraJob
+    {
+        IYdDeviceControl* device = nullptr;
+        QString text;
+        bool write = false;
+        std::function<void()> run;   // the work, carrying its ticket, given the device when started
+        std::function<void()> end;
+    };
 
     bool InitWidgets();
     bool InitPageList();
     bool InitLayout();
     bool InitConnections();
-    // Runs `work` with the dialog's camera on a thread of its own, under the dialog's loading window
-    // saying `text`, and `end` on the dialog once it has ended (not when the dialog went before).
-    // A write is the user's work: the dialog stays until it ends. False while another call runs.
-    bool StartCameraWork(IYdDeviceControl* device, const QString& text, bool write,
+    // Runs `work` with the dialog's camera on a thread of its own, under a loading window of its
+    // own saying `text` (which goes with the thread, whatever became of the dialog), and `end` on
+    // the dialog once it has ended (not when the dialog went before). A write is the user's work:
+    // the dialog stays until it ends. Asked for while another call runs, it is made in its turn.
+    void StartCameraWork(IYdDeviceControl* device, const QString& text, bool write,
                          std::function<void(IYdDeviceControl*)> work, std::function<void()> end);
+    void RunCameraJob(CameraJob job);
+    // A write of the user's runs or waits for its turn.
+    bool WriteAhead() const;
+    // A close is held by the writes under way or waiting (the user's; the client's for a load ends
+    // the dialog once they have run).
+    bool HeldByWrite();
     // The switch table read again; at the opening also the sync time, and the IO module switched on.
     void ReadCamera(bool opening);
     void ShowSyncTime(const IntValueInfo& info);
@@ -108,7 +122,7 @@ private:
     void SetPageMargins(int page);
     void ReturnPluginWidget();
     void ShowFailure(const QString& what);
-    void ShowFailure(const QString& what, const QString& reason);
+    void ShowFailure(const QString& what, const QString& reason, int code = 0);
     void UpdateSwitchNotes();
 
     const YdBoundCamera m_camera;
@@ -137,5 +151,7 @@ private:
     int m_currentPage = PageIOAllocation;
     bool m_pageChangedByPress = false; // a mouse press moved the current row: its click reads nothing more
     QThread* m_cameraWork = nullptr;     // the dialog's call to the camera, while it runs
+    QList<CameraJob> m_waiting;          // calls asked for meanwhile, first in first out
     bool m_goes = false;                 // closed by its camera's logout: goes even under the write
+    bool m_endAfterWork = false;         // ended by the client under a write: goes after the writes
 };

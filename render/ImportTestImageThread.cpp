@@ -8,7 +8,6 @@
 #include "IYdDeviceControl.h"
 #include "PictureSizeCheck.h"
 #include "QImageUpdateThread.h"
-#include "TVNCustomLoadingDialog.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdFileAccessThread.h"
@@ -25,21 +24,16 @@ ImportTestImageThread::~ImportTestImageThread()
 {
     quit();
     m_handOver.WaitInDestructor(*this, "the test-image import worker");
-    // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
-    if (m_loadingShown)
-        OnSigThreadEnd();
 }
 
 void ImportTestImageThread::OnSigThreadStart()
 {
-    TVNCustomLoadingDialog::showLoading(m_loadingText);
-    m_loadingShown = true;
+    m_loading.Show(m_loadingText);
 }
 
 void ImportTestImageThread::OnSigThreadEnd()
 {
-    TVNCustomLoadingDialog::hideLoading();
-    m_loadingShown = false;
+    m_loading.Hide();
 }
 
 void ImportTestImageThread::SetImportMode(int mode)

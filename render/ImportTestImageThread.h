@@ -8,6 +8,7 @@
 
 #include "ImgFetchBuffer.h"
 #include "YdThreadHandOver.h"
+#include "TVNCustomLoading.h"
 
 // Makes test images on the camera bound before the start (BindCamera), whatever becomes current
 // while it runs (none on another camera once that one is gone): pictures of the PC (fitted to the camera's image size
@@ -75,5 +76,5 @@ private:
     int m_cameraIndex = -1;
     bool m_goneSaid = false; // this run said its camera is gone
     ImgFetchBuffer m_fetch;
-    bool m_loadingShown = false; // the loading dialog shown by this object is up
+    TVNCustomLoading m_loading; // the run's loading window: it goes with the run's end, or with the object
 };

@@ -12,7 +12,6 @@
 #include "PictureFit.h"
 #include "QImageListViewData.h"
 #include "QImageListViewItem.h"
-#include "TVNCustomLoadingDialog.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "ZRNInterface.h"
@@ -28,9 +27,6 @@ QImageUpdateThread::QImageUpdateThread(QImageListViewData* store, QObject* paren
 QImageUpdateThread::~QImageUpdateThread()
 {
     StopInDestructor("the test-image strip worker");
-    // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
-    if (m_loadingShown)
-        OnSigThreadEnd();
 }
 
 void QImageUpdateThread::ClearCache()
@@ -42,14 +38,12 @@ void QImageUpdateThread::ClearCache()
 
 void QImageUpdateThread::OnSigThreadStart()
 {
-    TVNCustomLoadingDialog::showLoading(tr("Refresh Image List"));
-    m_loadingShown = true;
+    m_loading.Show(tr("Refresh Image List"));
 }
 
 void QImageUpdateThread::OnSigThreadEnd()
 {
-    TVNCustomLoadingDialog::hideLoading();
-    m_loadingShown = false;
+    m_loading.Hide();
 }
 
 void QImageUpdateThread::run()

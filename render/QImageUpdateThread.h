@@ -9,6 +9,7 @@
 
 #include "ImgFetchBuffer.h"
 #include "YdRestartableThread.h"
+#include "TVNCustomLoading.h"
 
 class IYdDeviceControl;
 class QImageListViewData;
@@ -68,5 +69,5 @@ private:
     QMap<QString, QImage> m_cache;
     std::atomic<int> m_fetchCount{0};
     std::atomic<int> m_cameraIndex{-1};
-    bool m_loadingShown = false; // the loading dialog shown by this object is up
+    TVNCustomLoading m_loading; // the run's loading window: it goes with the run's end, or with the object
 };

@@ -368,7 +368,7 @@ void SchemeExhibitWidget::OnBtnDeleteClicked()
     QWidget* owner = window();
     const QPointer<QWidget> ownerAlive(owner);
     YdCameraWork::Start(
-        owner, device, kDeleteLoadingId, tr("Deleting project %1...").arg(scheme), true,
+        owner, device, tr("Deleting project %1...").arg(scheme), true,
         [outcome, name](IYdDeviceControl* camera) {
             const bool deleted = camera->DeleteScheme(name.constData());
             const QString reason = deleted ? QString() : camera->GetLastErrorText();

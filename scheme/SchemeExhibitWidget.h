@@ -16,8 +16,6 @@ class SchemeExhibitWidget : public TVNCustomWidget
 public:
     static constexpr int kWidth = 346;
     static constexpr int kHeight = 179;
-    // The loading window of a delete while the camera deletes.
-    static constexpr int kDeleteLoadingId = 4104;
 
     // nCameraIndex -1 = current camera; nMode 1 (opened from a multi-camera cell) keeps only
     // the Switch button. Throws std::bad_alloc when the card cannot be built.

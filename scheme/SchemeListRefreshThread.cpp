@@ -12,7 +12,6 @@
 
 #include "IYdDeviceControl.h"
 #include "TVNCustom.h"
-#include "TVNCustomLoadingDialog.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "ZRNInterface.h"
@@ -65,8 +64,7 @@ SchemeListRefreshThread::~SchemeListRefreshThread()
     quit();
     m_handOver.WaitInDestructor(*this, "the project list worker");
     m_again = false;
-    // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
-    OnSigThreadEnd();
+    // Its end, still on the way to it, goes with the object, and so does its loading window (m_loading).
 }
 
 void SchemeListRefreshThread::Refresh()
@@ -143,20 +141,22 @@ void SchemeListRefreshThread::OnSigThreadStart()
 
 void SchemeListRefreshThread::ShowLoading()
 {
-    if (m_letGo || TVNCustomLoadingDialog::isLoading(0))
+    if (m_letGo || m_loading.IsShown())
         return;
-    TVNCustomLoadingDialog::showLoading(tr("Refreshing project list..."), 0);
-    m_loading = true;
+    m_loading.Show(tr("Refreshing project list..."));
+}
+
+void SchemeListRefreshThread::HideLoading()
+{
+    m_loading.Hide();
 }
 
 void SchemeListRefreshThread::OnSigThreadEnd()
 {
     // A run asked for meanwhile follows under the same loading window.
-    if (!m_loading || m_again)
+    if (m_again)
         return;
-    if (TVNCustomLoadingDialog::isLoading(0))
-        TVNCustomLoadingDialog::hideLoading(0);
-    m_loading = false;
+    m_loading.Hide();
 }
 
 void SchemeListRefreshThread::run()

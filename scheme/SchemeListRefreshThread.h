@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "SchemeInfo.h"
+#include "TVNCustomLoading.h"
 #include "YdThreadHandOver.h"
 
 // Reads one camera's scheme list (JSON) and each scheme's base image, and tells the owner which
@@ -36,6 +37,8 @@ public:
     // goes now, and what the running one still reads is for nobody. The owner then hands a running
     // one over (YdWorkHold::HandOver, which asks it to end).
     void LetGo();
+    // Its window is closed (it may come back): the running refresh's loading window goes now.
+    void HideLoading();
 
     // Steps of a refresh (worker thread).
     bool GetSchemeList();
@@ -92,7 +95,7 @@ private:
     quint32 m_imageCapacity = 0;
     QString m_currentSchemeName;
     QStringList m_knownNames;
-    bool m_loading = false;
+    TVNCustomLoading m_loading;   // the refreshes' own, from the ask until the last run's end
     // The loading window of the run started last was decided as it was asked for (Refresh()):
     // the worker's start, which may come long after on a loaded machine, leaves it as it is.
     bool m_loadingDecided = false;

@@ -21,7 +21,6 @@
 #include "SchemeListWidget.h"
 #include "SchemeSwitchCfgWidget.h"
 #include "TVNCustom.h"
-#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomSaveDoneHintDlg.h"
@@ -294,8 +293,8 @@ void SchemeManagerWidget::hideEvent(QHideEvent* event)
     emit SigWidgetVisible(false);
     // Closed, not minimized along with its owner: the refresh's loading window holds the window
     // again once it is restored, and goes only with its work or with the window.
-    if (!event->spontaneous() && TVNCustomLoadingDialog::isLoading(0))
-        TVNCustomLoadingDialog::hideLoading(0);
+    if (!event->spontaneous() && m_refreshThread != nullptr)
+        m_refreshThread->HideLoading();
     TVNCustomMainWindow::hideEvent(event);
 }
 

@@ -19,7 +19,7 @@
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
-#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTitleBar.h"
@@ -280,7 +280,6 @@ void SchemeSwitchCfgWidget::cOnOKClicked()
     input.schemeName = m_schemeName;
     input.params = m_params;
 
-    TVNCustomLoadingDialog::showLoading(tr("Auto-Switch Setting..."), 0);
     if (cOKButton() != nullptr)
         cOKButton()->setEnabled(false);
     // The write runs on a thread of its own and its end continues in OnOkEnded: nothing here waits
@@ -302,7 +301,7 @@ void SchemeSwitchCfgWidget::cOnOKClicked()
     YdWorkHold::MarkWork(m_okWorker);
     // The loading window goes with the write, also where the dialog went before its end; before
     // the outcome is handled, so that a box about it is not held back behind it.
-    connect(m_okWorker, &QThread::finished, m_okWorker, [] { TVNCustomLoadingDialog::hideLoading(0); });
+    TVNCustomLoading::WithThread(m_okWorker, tr("Auto-Switch Setting..."));
     connect(m_okWorker, &QThread::finished, this, [this, state] { OnOkEnded(state); });
     m_okWorker->start();
 }
@@ -323,6 +322,12 @@ void SchemeSwitchCfgWidget::OnOkEnded(const std::shared_ptr<OkState>& state)
     }
     m_params = outcome.params;
     m_error = outcome.error;
+    // Ended by the client for a load while the write ran: the write's outcome is for the project
+    // that went (a refusal was said where it was held back), and the dialog goes now.
+    if (m_endAfterWork) {
+        TVNCustomMainWindow::done(QDialog::Rejected);
+        return;
+    }
     if (!m_error.isEmpty()) {
         TVNCustomMessageBox::error(this, m_error, tr("Prompt"), 1);
         return;
@@ -339,7 +344,7 @@ void SchemeSwitchCfgWidget::Leave()
 
 void SchemeSwitchCfgWidget::closeEvent(QCloseEvent* event)
 {
-    if (m_okRunning && !m_goes && !TVNCustom::isEnding()) {
+    if (HeldByWrite()) {
         event->ignore();
         return;
     }
@@ -350,9 +355,19 @@ void SchemeSwitchCfgWidget::done(int result)
 {
     // The write runs on: its loading window holds the user and the dialog stays with it. The
     // client's end has its own bound for the work and closes every dialog.
-    if (m_okRunning && !m_goes && !TVNCustom::isEnding())
+    if (HeldByWrite())
         return;
     TVNCustomMainWindow::done(result);
+}
+
+bool SchemeSwitchCfgWidget::HeldByWrite()
+{
+    if (!m_okRunning || m_goes || TVNCustom::isEnding())
+        return false;
+    // Ended by the client for a load of another project: the dialog goes as the write ends.
+    if (YdWriteTicket::InProgramsEvent())
+        m_endAfterWork = true;
+    return true;
 }
 
 SchemeSwitchCfgWidget::OkOutcome SchemeSwitchCfgWidget::OnOKProc(const OkInput& input)

@@ -109,6 +109,9 @@ private:
         OkOutcome outcome; // under mutex
     };
     void OnOkEnded(const std::shared_ptr<OkState>& state);
+    // A close is held by the write under way (the user's; the client's for a load ends the dialog
+    // at the write's end).
+    bool HeldByWrite();
     bool InitUI(const SCHEME_SWITCH_PARAMS& params);
     void LoadModeList();
     void SelectInitialMode();
@@ -137,6 +140,7 @@ private:
     QMap<QString, QString> m_switchLineMap;
     bool m_okRunning = false;
     bool m_goes = false; // Leave: no close is held any more
+    bool m_endAfterWork = false; // ended by the client while the write ran: goes at its end
     QThread* m_okWorker = nullptr;
     QString m_error;
 };

@@ -5,7 +5,6 @@
 #include <QtDebug>
 
 #include "IYdDeviceControl.h"
-#include "TVNCustomLoadingDialog.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "ZRNInterface.h"
@@ -23,25 +22,17 @@ SwitchLineCfgRefreshThread::~SwitchLineCfgRefreshThread()
 {
     quit();
     m_handOver.WaitInDestructor(*this, "the switch line worker");
-    // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
-    OnSigThreadEnd();
+    // Its end, still on the way to it, goes with the object, and so does its loading window (m_loading).
 }
 
 void SwitchLineCfgRefreshThread::OnSigThreadStart()
 {
-    if (TVNCustomLoadingDialog::isLoading(0))
-        return;
-    TVNCustomLoadingDialog::showLoading(tr("Refreshing Switch Line Config ..."), 0);
-    m_loading = true;
+    m_loading.Show(tr("Refreshing Switch Line Config ..."));
 }
 
 void SwitchLineCfgRefreshThread::OnSigThreadEnd()
 {
-    if (!m_loading)
-        return;
-    if (TVNCustomLoadingDialog::isLoading(0))
-        TVNCustomLoadingDialog::hideLoading(0);
-    m_loading = false;
+    m_loading.Hide();
 }
 
 bool SwitchLineCfgRefreshThread::GetSwitchLineCfg()

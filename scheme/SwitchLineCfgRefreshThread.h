@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include "TVNCustomLoading.h"
 #include "YdThreadHandOver.h"
 
 // Reads, once per start, the IO line combinations a camera still offers for one scheme's
@@ -41,6 +42,6 @@ private:
     quint32 m_length = 0;
     QStringList m_switchLines;
     QString m_schemeName;
-    bool m_loading = false;
+    TVNCustomLoading m_loading;   // the run's: it goes with the run's end, or with the object
     YdThreadHandOver m_handOver;
 };

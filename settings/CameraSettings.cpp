@@ -591,7 +591,7 @@ void CameraSettings::ReadCamera(bool withInfo)
     // Read on a thread of its own under a loading window: a camera that holds a read holds
     // neither the client nor the dialog's close.
     QThread* work = YdCameraWork::Start(
-        this, YdWindowTickets::DeviceOf(this), kReadLoadingId, tr("Reading the camera's settings..."), false,
+        this, YdWindowTickets::DeviceOf(this), tr("Reading the camera's settings..."), false,
         [reads, withInfo](IYdDeviceControl* camera) {
             Reads got;
             if (withInfo) {
@@ -692,7 +692,7 @@ bool CameraSettings::RenameUserId()
     };
     auto outcome = std::make_shared<Outcome>();
     m_writeWork = YdCameraWork::Start(
-        this, device, kWriteLoadingId, tr("Renaming the user ID..."), true,
+        this, device, tr("Renaming the user ID..."), true,
         [outcome, buffer](IYdDeviceControl* camera) {
             const bool renamed = camera->SetUserId(buffer.constData());
             QEB_STRUCT_DEVICE_INFO info;
@@ -872,7 +872,7 @@ bool CameraSettings::SetTimeByHand(IYdDeviceControl* device, const QString& cale
     // window that says what it waits for; the dialog is held until they have ended.
     auto written = std::make_shared<std::atomic<bool>>(false);
     m_writeWork = YdCameraWork::Start(
-        this, device, kWriteLoadingId, tr("Setting the camera's time..."), true,
+        this, device, tr("Setting the camera's time..."), true,
         [written, time = calendarText.toLocal8Bit()](IYdDeviceControl* camera) {
             *written = HasImageModule(camera) && camera->SetEnumValue("OtDeviceCalibrationType", 1u)
                        && camera->SetStringValueRaw("OtDeviceSettingTime", time.constData())
@@ -1006,7 +1006,7 @@ void CameraSettings::onBtnRebootClicked()
     // Asked on a thread of its own under the write's loading window; the login ends after it.
     auto rebooted = std::make_shared<std::atomic<bool>>(false);
     m_writeWork = YdCameraWork::Start(
-        this, device, kWriteLoadingId, tr("Rebooting the camera..."), true,
+        this, device, tr("Rebooting the camera..."), true,
         [rebooted](IYdDeviceControl* camera) { *rebooted = camera->Reboot(); },
         [this, rebooted] {
             m_writeWork = nullptr;

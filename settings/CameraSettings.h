@@ -69,11 +69,7 @@ public:
     YdProgressWidget* Progress() const { return m_progress; }
     // The dialog's write while it runs (the manual time, the user ID, the reboot).
     QThread* WriteWork() const { return m_writeWork; }
-    // The loading window of those writes.
-    static constexpr int kWriteLoadingId = 4103;
-    // The loading window of the reads that fill the pages (at the opening, after an import).
-    static constexpr int kReadLoadingId = 4105;
-    // Those reads run.
+    // The reads that fill the pages (at the opening, after an import) run.
     bool Reading() const { return m_reading; }
 
     // A close under running work is dropped and the work's window comes back; a close of the

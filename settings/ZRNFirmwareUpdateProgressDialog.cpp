@@ -61,6 +61,8 @@ void ZRNFirmwareUpdateProgressDialog::Retranslate()
 
 void ZRNFirmwareUpdateProgressDialog::OnUpdateProgress(int nProgress)
 {
+    if (nProgress != m_bar->value())
+        Progressed();
     m_bar->setValue(nProgress);
 }
 

@@ -1650,14 +1650,6 @@ A password remembered or forgotten now counts only until the client is closed.</
         <translation>设备版本</translation>
     </message>
     <message>
-        <source>Reconnecting...</source>
-        <translation>正在重新连接...</translation>
-    </message>
-    <message>
-        <source>Auto Logging In...</source>
-        <translation>正在自动登录...</translation>
-    </message>
-    <message>
         <source>Logging out...</source>
         <translation>正在登出...</translation>
     </message>
@@ -1881,6 +1873,10 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
     <message>
         <source>The camera was not found in time.</source>
         <translation>未能及时找到相机。</translation>
+    </message>
+    <message>
+        <source>The camera did not answer the login in time.</source>
+        <translation>相机未能及时应答登录。</translation>
     </message>
     <message>
         <source>The login failed.</source>

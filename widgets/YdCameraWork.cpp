@@ -4,7 +4,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 
-#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomLoading.h"
 #include "YdWorkHold.h"
 #include "YdWriteTicket.h"
 
@@ -12,8 +12,8 @@ namespace {
 const char* const kName = "YdCameraWork";
 }
 
-QThread* YdCameraWork::Start(QObject* owner, IYdDeviceControl* camera, int loadingId, const QString& text, bool write,
-                             Work work, End end)
+QThread* YdCameraWork::Start(QObject* owner, IYdDeviceControl* camera, const QString& text, bool write, Work work,
+                             End end)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (owner == nullptr || camera == nullptr || app == nullptr || !work)
@@ -25,12 +25,9 @@ QThread* YdCameraWork::Start(QObject* owner, IYdDeviceControl* camera, int loadi
     thread->setObjectName(QLatin1String(kName));
     if (write)
         YdWorkHold::MarkWork(thread);
-    TVNCustomLoadingDialog::showLoading(text, loadingId);
-    // Received by the application: a thread deleted with its owner before its end was handled
-    // still takes its loading window with it. Connected first: the window goes before the outcome
-    // is shown, so that a box about it is not held back behind it.
-    QObject::connect(thread, &QThread::finished, app, [loadingId] { TVNCustomLoadingDialog::hideLoading(loadingId); },
-                     Qt::QueuedConnection);
+    // The thread's own: it goes with the thread, whatever became of its owner. Connected first: the
+    // window goes before the outcome is shown, so that a box about it is not held back behind it.
+    TVNCustomLoading::WithThread(thread, text);
     if (end)
         QObject::connect(thread, &QThread::finished, owner, [end] { end(); }, Qt::QueuedConnection);
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater, Qt::QueuedConnection);

@@ -7,8 +7,8 @@ class QObject;
 class QString;
 class QThread;
 
-// A window's call (or few calls) to its camera, made on a thread of its own under the kit's
-// loading window of its own id, which says what it waits for: nothing on the GUI thread waits for
+// A window's call (or few calls) to its camera, made on a thread of its own under a loading window
+// of its own, which says what it waits for: nothing on the GUI thread waits for
 // the camera, and past the loading window's bound every close asks "Exit now?".
 // - The thread carries the ticket of the event that starts it: a write reaches only what the user
 //   acted on.
@@ -26,8 +26,8 @@ public:
     using End = std::function<void()>;
 
     // The started thread (a child of owner), or null without an owner or camera.
-    static QThread* Start(QObject* owner, IYdDeviceControl* camera, int loadingId, const QString& text, bool write,
-                          Work work, End end);
+    static QThread* Start(QObject* owner, IYdDeviceControl* camera, const QString& text, bool write, Work work,
+                          End end);
     // A thread Start gave owner (or one of its descendants) runs.
     static bool Runs(const QObject* owner);
 };

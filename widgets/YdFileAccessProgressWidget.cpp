@@ -94,6 +94,8 @@ void YdFileAccessProgressWidget::SetCurrentSize(qint64 done)
     if (!m_bar || !m_lblPercent || !m_lblAmount || m_bar->Total() == 0)
         return;
     const qint64 total = m_bar->Total();
+    if (done != m_bar->Current())
+        Progressed();
     m_bar->SetCurrent(done);
     m_bar->setValue(static_cast<int>(done));
     m_bar->update();

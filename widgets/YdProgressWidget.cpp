@@ -95,6 +95,8 @@ void YdProgressWidget::SetValue(qint64 value)
 {
     if (m_bar->Maximum() == 0)
         return;
+    if (value != m_bar->Value())
+        Progressed();
     m_bar->SetValue(value);
     m_bar->setValue(static_cast<int>(value));
     m_lblPercent->setText(QString("%1%").arg(value));

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QLabel>
+#include <QMap>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -35,26 +36,31 @@
 
 namespace {
 
-// Shown state per id, readable from any thread (a standard mutex, which race checkers follow).
+// The works whose loading window is shown, by their handle's number, readable from any thread (a
+// standard mutex, which race checkers follow).
 std::mutex& flagMutex()
 {
     static std::mutex m;
     return m;
 }
-QHash<int, bool>& flags()
+QSet<int>& flags()
 {
-    static QHash<int, bool> f;
+    static QSet<int> f;
     return f;
 }
 void setFlag(int id, bool shown)
 {
     std::lock_guard<std::mutex> lock(flagMutex());
-    flags()[id] = shown;
+    if (shown)
+        flags().insert(id);
+    else
+        flags().remove(id);
 }
 
-QHash<int, QPointer<TVNCustomLoadingDialog>>& dialogs()
+// By the handle's number, which grows: the first shown first.
+QMap<int, QPointer<TVNCustomLoadingDialog>>& dialogs()
 {
-    static QHash<int, QPointer<TVNCustomLoadingDialog>> d;
+    static QMap<int, QPointer<TVNCustomLoadingDialog>> d;
     return d;
 }
 
@@ -622,10 +628,10 @@ void TVNCustomLoadingDialog::EndWorkWindow(QWidget* window)
         hold->End(window);
 }
 
-void TVNCustomLoadingDialog::SetWorkWindowPastBound(QWidget* window)
+void TVNCustomLoadingDialog::SetWorkWindowPastBound(QWidget* window, bool past)
 {
     if (workWindows().contains(window))
-        workWindows()[window] = true;
+        workWindows()[window] = past;
 }
 
 void TVNCustomLoadingDialog::AskWayOutFor(QWidget* closed)
@@ -719,7 +725,38 @@ void TVNCustomLoadingDialog::hideLoading(int id)
 bool TVNCustomLoadingDialog::isLoading(int id)
 {
     std::lock_guard<std::mutex> lock(flagMutex());
-    return flags().value(id, false);
+    return flags().contains(id);
+}
+
+bool TVNCustomLoadingDialog::AnyLoading()
+{
+    std::lock_guard<std::mutex> lock(flagMutex());
+    return !flags().isEmpty();
+}
+
+QList<TVNCustomLoadingDialog*> TVNCustomLoadingDialog::Windows()
+{
+    QList<TVNCustomLoadingDialog*> shown;
+    for (const QPointer<TVNCustomLoadingDialog>& d : dialogs()) {
+        if (d && d->isVisible())
+            shown << d.data();
+    }
+    return shown;
+}
+
+TVNCustomLoadingDialog* TVNCustomLoadingDialog::Latest()
+{
+    const QList<TVNCustomLoadingDialog*> shown = Windows();
+    return shown.isEmpty() ? nullptr : shown.last();
+}
+
+TVNCustomLoadingDialog* TVNCustomLoadingDialog::Saying(const QString& workText)
+{
+    for (TVNCustomLoadingDialog* d : Windows()) {
+        if (d->WorkText() == workText)
+            return d;
+    }
+    return nullptr;
 }
 
 TVNCustomLoadingDialog* TVNCustomLoadingDialog::instance(int id)

@@ -8,9 +8,10 @@
 class QLabel;
 class QTimer;
 
-// Busy indicator with a text. The statics keep one process-wide dialog per id: show while shown
-// updates the text, one hide closes (not counted). They never block the caller, may be called
-// from any thread (re-posted to the GUI thread) and hold the user's input from the windows shown
+// Busy indicator with a text, one per work: a work shows and hides it through a handle of its own
+// (TVNCustomLoading), so that no other work's end takes it down. Shown again, it says the new text.
+// Shows and hides never block the caller, may be made from any thread (re-posted to the GUI
+// thread) and hold the user's input from the windows shown
 // before them except in test mode (without being modal: the window takes no keyboard, and Qt
 // would hand it the keyboard of every window it blocks); the window manager's close of those
 // windows (Alt+F4) is held as their own close button is. No click or key reaches a held window
@@ -34,11 +35,17 @@ public:
     void SetLabelText(const QString& text);
     QString labelText() const;
 
-    static void showLoading(const QString& text = QString(), int id = 0);
-    static void hideLoading(int id = 0);
-    static bool isLoading(int id = 0);
-    // Dialog of id while shown (GUI thread); null otherwise.
-    static TVNCustomLoadingDialog* instance(int id = 0);
+    // The work's own text, without what is added past the bound.
+    QString WorkText() const { return m_text; }
+
+    // Some work's loading window is shown (any thread; set as the show is asked for).
+    static bool AnyLoading();
+    // The loading windows on the screen, the first shown first (GUI thread).
+    static QList<TVNCustomLoadingDialog*> Windows();
+    // The last shown of them, or null (GUI thread).
+    static TVNCustomLoadingDialog* Latest();
+    // The one on the screen whose work says text, or null (GUI thread).
+    static TVNCustomLoadingDialog* Saying(const QString& workText);
     // Shows the loading windows held back while a box was up, once none is (GUI thread).
     static void ShowHeld();
 
@@ -65,7 +72,7 @@ public:
     // client's windows, its own included, goes to the way out. GUI thread.
     static void BeginWorkWindow(QWidget* window);
     static void EndWorkWindow(QWidget* window);
-    static void SetWorkWindowPastBound(QWidget* window);
+    static void SetWorkWindowPastBound(QWidget* window, bool past);
     // The way out for a close of `closed` made past the bound (once the close's event is over).
     static void AskWayOutFor(QWidget* closed);
 
@@ -75,6 +82,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class TVNCustomLoading;
+    // By the number of a work's handle (TVNCustomLoading).
+    static void showLoading(const QString& text, int id);
+    static void hideLoading(int id);
+    static bool isLoading(int id);
+    static TVNCustomLoadingDialog* instance(int id);
     static void showOnGui(const QString& text, int id);
     static void hideOnGui(int id);
     // Centred over owner (the screen when null) and kept there while shown.

@@ -62,9 +62,26 @@ void TVNCustomProgressWindow::EndWork()
     if (!m_working)
         return;
     m_working = false;
-    m_pastBound = false;
     m_bound->stop();
     TVNCustomLoadingDialog::EndWorkWindow(this);
+    UnsayBound();
+}
+
+void TVNCustomProgressWindow::Progressed()
+{
+    if (!m_working)
+        return;
+    m_bound->start(TVNCustomLoadingDialog::AnswerBoundMs());
+    if (!m_pastBound)
+        return;
+    // The camera answers again: a close is held again, as before the bound.
+    TVNCustomLoadingDialog::SetWorkWindowPastBound(this, false);
+    UnsayBound();
+}
+
+void TVNCustomProgressWindow::UnsayBound()
+{
+    m_pastBound = false;
     m_words->hide();
     if (m_heightBefore >= 0) {
         setFixedHeight(m_heightBefore);
@@ -117,7 +134,7 @@ void TVNCustomProgressWindow::OnPastBound()
     if (!m_working)
         return;
     m_pastBound = true;
-    TVNCustomLoadingDialog::SetWorkWindowPastBound(this);
+    TVNCustomLoadingDialog::SetWorkWindowPastBound(this, true);
     SayBound();
 }
 

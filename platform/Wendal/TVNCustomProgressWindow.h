@@ -9,8 +9,10 @@ class TVNCustomLabel;
 // loading window: shown (exec) as its work starts, closed from code (close, hide) as the work
 // ends. Meanwhile it holds its owner, and its own close (the window manager's, Alt+F4, Esc) does
 // nothing: a window gone while its work runs would leave the user free before the work is done.
-// Once it has waited past the loading window's bound it says that the camera does not answer, and
-// a close of any of the client's windows, its own included, goes to the way out ("Exit now?").
+// Once it has waited past the loading window's bound since its last progress (its show, or its
+// figure's last move: a long work that moves never says it) it says that the camera does not
+// answer, and a close of any of the client's windows, its own included, goes to the way out ("Exit
+// now?"); a progress after that takes the words back.
 class TVNCustomProgressWindow : public TVNCustomMainWindow
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public slots:
     void cOnCancelCliked() override;
 
 protected:
+    // The work's figure moved: its bound counts from now. Called by the window's own setters.
+    void Progressed();
     // The label of the words said past the bound; the window's layout places it (hidden before).
     TVNCustomLabel* BoundWordsLabel() const { return m_words; }
 
@@ -40,6 +44,7 @@ protected:
 private:
     void OnPastBound();
     void SayBound();
+    void UnsayBound();
     void EndWork();
 
     TVNCustomLabel* m_words = nullptr;

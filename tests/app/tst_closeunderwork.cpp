@@ -325,7 +325,7 @@ private slots:
                 OpenRow(manager->List(), manager->Stack()->indexOf(page));
                 QTest::mouseClick(page->Bar().searchButton, Qt::LeftButton);
                 LogTableView* table = page->Bar().table;
-                if (!QXK_WAIT_FOR(table->Worker()->isRunning() && TVNCustomLoadingDialog::isLoading(0)
+                if (!QXK_WAIT_FOR(table->Worker()->isRunning() && TVNCustomLoadingDialog::AnyLoading()
                                       && YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("GetDeviceLogJson")) > 0,
                                   "the search inside its held camera call", kWorkMs))
                     return 0;
@@ -368,7 +368,6 @@ private slots:
     void ioSwitchEnableHeldByTheCamera()
     {
         QFETCH(bool, logOut);
-        const int loading = IOSettings::kWorkLoadingId;
         HeldCall held(QStringLiteral("SetSwitchConfig"));
         LateGuard late([&] { held.Release(); });
         QPointer<IOSettings> dialog;
@@ -389,8 +388,7 @@ private slots:
             if (!QXK_WAIT_FOR(YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("SetSwitchConfig")) > 0,
                               "the write inside its held camera call", kWorkMs))
                 return 0;
-            said = TVNCustomLoadingDialog::instance(loading) != nullptr
-                   && TVNCustomLoadingDialog::instance(loading)->labelText() == QStringLiteral("Enable settings...");
+            said = TVNCustomLoadingDialog::Saying(QStringLiteral("Enable settings...")) != nullptr;
             if (logOut) {
                 // The kit's test mode deletes the dialog once this answer returns.
                 m_window->OnSigLogOutCamera();
@@ -401,7 +399,7 @@ private slots:
             stayed = !dialog.isNull() && dialog->isVisible();
             responsive = TimerFires();
             held.Release();
-            ended = QXK_WAIT_FOR(dialog->CameraWork() == nullptr && !TVNCustomLoadingDialog::isLoading(loading),
+            ended = QXK_WAIT_FOR(dialog->CameraWork() == nullptr && !TVNCustomLoadingDialog::AnyLoading(),
                                  "the write's end and its loading window gone", kWorkMs);
             noted = dialog->EnableResultLabel()->text() == QStringLiteral("Project switch settings are in effect.");
             QTest::mouseClick(dialog->cTitleBar()->cCloseButton(), Qt::LeftButton);
@@ -417,11 +415,11 @@ private slots:
             QVERIFY(stayed);
             QVERIFY(QXK_WAIT_FOR(dialog.isNull(), "the dialog deleted", kWorkMs));
             QVERIFY(TimerFires());
-            QVERIFY2(worker->isRunning() && TVNCustomLoadingDialog::isLoading(loading),
+            QVERIFY2(worker->isRunning() && TVNCustomLoadingDialog::Saying(QStringLiteral("Enable settings...")) != nullptr,
                      "the write and its loading window on after the dialog went");
             held.Release();
             QVERIFY(QXK_WAIT_FOR(worker.isNull(), "the write's end, and its thread gone with it", kWorkMs));
-            QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(loading), "the loading window gone", kWorkMs));
+            QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading(), "the loading window gone", kWorkMs));
             QVERIFY(TVNCustomTest::Messages().isEmpty());
             return;
         }
@@ -450,7 +448,7 @@ private slots:
             LogTableView* table = page->Bar().table;
             YdSimWorld::Instance().ClearCallLog(QStringLiteral("SIM0000001"));
             QTest::mouseClick(page->Bar().searchButton, Qt::LeftButton);
-            if (!QXK_WAIT_FOR(table->Worker()->isRunning() && TVNCustomLoadingDialog::isLoading(0)
+            if (!QXK_WAIT_FOR(table->Worker()->isRunning() && TVNCustomLoadingDialog::AnyLoading()
                                   && YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("GetDeviceLogJson")) > 0,
                               "the first search inside its held camera call", kWorkMs))
                 return 0;
@@ -460,7 +458,7 @@ private slots:
             timerFired = TimerFires();
             stillHeld = table->Worker()->isRunning();
             held.Release();
-            filled = QXK_WAIT_FOR(!table->Worker()->isRunning() && !TVNCustomLoadingDialog::isLoading(0)
+            filled = QXK_WAIT_FOR(!table->Worker()->isRunning() && !TVNCustomLoadingDialog::AnyLoading()
                                       && table->model()->rowCount() > 0,
                                   "the new search's rows in the table", kWorkMs);
             searches = 0;

@@ -11,6 +11,7 @@
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "TestWait.h"
 #include "VextraClient.h"
 #include "YdControlManager.h"
 #include "YdListenManager.h"
@@ -322,9 +323,7 @@ private slots:
         QCOMPARE(LastRegistration(Serial(1), "RegisterExceptionCallback"), QString("set"));
         QCOMPARE(w.CameraCombo()->count(), 2);
         // The project list's refresh and the cameras' transfer each take their own window down.
-        QTRY_VERIFY_WITH_TIMEOUT(!TVNCustomLoadingDialog::isLoading(0)
-                                     && !TVNCustomLoadingDialog::isLoading(YdMultiClient::kRunStateLoadingId),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!TVNCustomLoadingDialog::AnyLoading(), 10000);
     }
 
     // A switch made by the camera's inputs arrives on the camera's thread and ends in the hint.
@@ -339,7 +338,43 @@ private slots:
         YdSimWorld::Instance().SetInputLevels(Serial(1), 0x2);
         QTRY_COMPARE_WITH_TIMEOUT(TVNCustomTest::ExecLog(), QStringList{"TVNCustomSaveDoneHintDlg"}, 10000);
         QCOMPARE(w.CurrentSchemeName(), QString("Count_Parts"));
-        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
+    }
+
+    // A switch by the camera's inputs whose end can no longer reach the main window: its
+    // "Scheme switching..." goes when the window stops hearing that camera, not with a later
+    // switch's end. The camera logged out mid-switch, another camera made current, the monitor
+    // opened.
+    void switchWindowGoesWhenItsEndCannotCome_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("the camera logged out") << "logout";
+        QTest::newRow("another camera made current") << "other camera";
+        QTest::newRow("the monitor opened") << "monitor";
+    }
+    void switchWindowGoesWhenItsEndCannotCome()
+    {
+        QFETCH(QString, then);
+        VextraClient w;
+        QVERIFY(w.Init());
+        QVERIFY(LogIn(w, 1));
+        // As the camera's word reaches the window.
+        emit w.SigSchemeSwitching();
+        const QString switching = QStringLiteral("Scheme switching...");
+        QVERIFY(QXK_WAIT_FOR(TVNCustomLoadingDialog::Saying(switching) != nullptr, "the switch's window", 10000));
+        if (then == QLatin1String("logout")) {
+            w.OnSigLogout(1);
+            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), -1);
+        } else if (then == QLatin1String("other camera")) {
+            QVERIFY(LogIn(w, 2));
+            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
+        } else {
+            w.OnMultiCameraClicked();
+            QVERIFY(QXK_WAIT_FOR(w.MultiClient()->isVisible(), "the monitor", 20000));
+        }
+        QVERIFY(QXK_WAIT_FOR(TVNCustomLoadingDialog::Saying(switching) == nullptr, "the switch's window gone", 10000));
+        if (then == QLatin1String("monitor"))
+            w.MultiClient()->close();
     }
 };
 

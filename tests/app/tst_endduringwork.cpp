@@ -336,12 +336,12 @@ private slots:
             }
             YdSimWorld::Instance().HoldCalls(fetch, true);
             // Again while a click met the page still settling its selection.
-            for (int tries = 0; tries < 5 && !TVNCustomLoadingDialog::isLoading(0); ++tries) {
+            for (int tries = 0; tries < 5 && !TVNCustomLoadingDialog::AnyLoading(); ++tries) {
                 TVNCustomTest::PushFileAnswer(dir.path());
                 page->ExportButton()->click();
-                static_cast<void>(QTest::qWaitFor([] { return TVNCustomLoadingDialog::isLoading(0); }, 3000));
+                static_cast<void>(QTest::qWaitFor([] { return TVNCustomLoadingDialog::AnyLoading(); }, 3000));
             }
-            if (!TVNCustomLoadingDialog::isLoading(0)) {
+            if (!TVNCustomLoadingDialog::AnyLoading()) {
                 YdSimWorld::Instance().HoldCalls(fetch, false);
                 QTest::qFail("the export's loading dialog", __FILE__, __LINE__);
                 return 0;
@@ -359,7 +359,7 @@ private slots:
         // Operation Management has gone (here before the stop reached it, its work handed to the
         // application): the worker's loading dialog goes with the worker, which the camera lets
         // end a moment later; the exit would otherwise wait for it.
-        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(0), "the export's loading dialog gone with its worker",
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading(), "the export's loading dialog gone with its worker",
                              20000));
         if (release.joinable())
             release.join();
@@ -367,8 +367,8 @@ private slots:
         QVERIFY2(reached, "the export under way");
         QTRY_VERIFY_WITH_TIMEOUT(m_window->HasStopped(), 30000);
         QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
-        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
-        QVERIFY(TVNCustomLoadingDialog::instance(0) == nullptr);
+        QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
+        QVERIFY(TVNCustomLoadingDialog::Latest() == nullptr);
     }
 
     // Runs last: the services' tear-down cannot be undone in this process.

@@ -204,7 +204,7 @@ private slots:
             TVNCustomLoadingDialog::SetAnswerBoundMs(1000);
         QDeadlineTimer askedBy;
         auto wayOut = [&] {
-            TVNCustomLoadingDialog* loading = TVNCustomLoadingDialog::instance(0);
+            TVNCustomLoadingDialog* loading = TVNCustomLoadingDialog::Latest();
             if (!ending) {
                 if (loading == nullptr || !loading->IsPastBound())
                     return;
@@ -265,7 +265,7 @@ private slots:
                 return;
             if (row.saving && !plugin->IsSavingImage(-1))
                 return;
-            if (row.waitList && !TVNCustomLoadingDialog::isLoading(0))
+            if (row.waitList && !TVNCustomLoadingDialog::AnyLoading())
                 return;
             if (row.wayOut) {
                 wayOut();

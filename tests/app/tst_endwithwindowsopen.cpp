@@ -358,7 +358,7 @@ private slots:
             // IO Settings reads the camera under its loading window (at its opening, and the
             // switch table at each visit of Project Switch), which holds the user's clicks: a
             // person clicks once it has gone.
-            if (TVNCustomLoadingDialog::isLoading(IOSettings::kWorkLoadingId))
+            if (TVNCustomLoadingDialog::AnyLoading())
                 return;
             if (popup == QLatin1String("Mode list") || popup == QLatin1String("field menu")) {
                 // A debounce time typed, not yet taken.

@@ -189,11 +189,11 @@ private slots:
                     busy.start();
                     while (!sent->load() && !busy.hasExpired(20000))
                         QThread::msleep(10);
-                    while (target != nullptr && !TVNCustomLoadingDialog::isLoading(0) && !busy.hasExpired(40000)) {
+                    while (target != nullptr && !TVNCustomLoadingDialog::AnyLoading() && !busy.hasExpired(40000)) {
                         QCoreApplication::sendPostedEvents(target, QEvent::MetaCall);
                         QThread::msleep(5);
                     }
-                    shown->store(TVNCustomLoadingDialog::isLoading(0));
+                    shown->store(TVNCustomLoadingDialog::AnyLoading());
                 },
                 Qt::QueuedConnection);
             const bool made = hand.Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),

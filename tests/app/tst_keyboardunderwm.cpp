@@ -20,6 +20,8 @@
 
 #include "TVNCustom.h"
 #include "TVNCustomLineEdit.h"
+#include "TVNCustomLineEditWithIcon.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomMessageBox.h"
@@ -34,9 +36,13 @@
 #include "YdForceIPWidget.h"
 #include "YdLabelEdit.h"
 #include "YdLineEditWithButton.h"
+#include "YdLoginOptWidget.h"
 #include "YdLoginWindow.h"
+#include "YdMultiCameraManger.h"
 #include "YdMultiClient.h"
+#include "YdMultiLoginDlg.h"
 #include "YdSimWorld.h"
+#include "YdUtilInteface.h"
 #include "ZRNInterface.h"
 #include "SchemeNameDialog.h"
 #include "SchemeRunWidget.h"
@@ -49,6 +55,13 @@
 #include "helpers/WindowManagerTestMain.h"
 
 namespace {
+
+// The loading window of the test's own work.
+TVNCustomLoading& TestLoading()
+{
+    static TVNCustomLoading loading;
+    return loading;
+}
 
 // Warnings of Qt that the client asked a window taking no keyboard for it (the loading window).
 QAtomicInt g_activationWarnings;
@@ -102,6 +115,72 @@ protected:
 
 private:
     int m_keys = 0;
+};
+
+// Types Return through the X server the moment the keyboard is back on another window after a
+// window of `kind` was hidden (a quick second Return meets the window under it then): an xdotool
+// reading its commands as they come, told by the GUI thread as that window is activated.
+class ReturnAsItGoes : public QObject
+{
+public:
+    ReturnAsItGoes(const QString& display, const char* kind)
+        : m_kind(kind)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        m_tool.setProcessEnvironment(env);
+        m_tool.start(QStringLiteral("xdotool"), {QStringLiteral("-")});
+        qApp->installEventFilter(this);
+    }
+    ~ReturnAsItGoes() override
+    {
+        qApp->removeEventFilter(this);
+        m_tool.closeWriteChannel();
+        if (!m_tool.waitForFinished(5000))
+            m_tool.kill();
+    }
+    bool Started() { return m_tool.waitForStarted(5000); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->inherits(m_kind))
+            m_armed = true;
+        if (event->type() == QEvent::WindowActivate && m_armed && !m_sent && !watched->inherits(m_kind)
+            && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            m_sent = true;
+            m_tool.write("key Return\n");
+            m_tool.waitForBytesWritten(1000);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const char* m_kind;
+    QProcess m_tool;
+    bool m_armed = false;
+    bool m_sent = false;
+};
+
+// Counts the pointer's moves the client gets from the window system: once one made after some
+// keys is seen, those keys have been handled.
+class MoveCounter : public QObject
+{
+public:
+    MoveCounter() { qApp->installEventFilter(this); }
+    ~MoveCounter() override { qApp->removeEventFilter(this); }
+    int Moves() const { return m_moves.loadRelaxed(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove && event->spontaneous() && watched->isWidgetType())
+            m_moves.fetchAndAddRelaxed(1);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAtomicInt m_moves;
 };
 
 } // namespace
@@ -220,6 +299,125 @@ private slots:
         }
     }
 
+    // Return typed twice, 80 ms apart, in a Log In window: the first logs the camera in and the
+    // window goes; the second, meant for it, reaches no window the keyboard goes back to. The
+    // monitor's Camera Management (a division clicked, not yet confirmed) stays open with nothing
+    // applied; the main window opens nothing. Again and again: the Return may come while the
+    // login's loading window is up, or after it and the Log In window have gone.
+    void secondReturnReachesNoOtherWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("asItGoes");   // the second Return as the Log In window goes, not 80 ms after the first
+        QTest::newRow("the login window") << "login window" << false;
+        QTest::newRow("the monitor's Camera Management, its Log In") << "monitor" << false;
+        QTest::newRow("the monitor's Camera Management, the second Return as its Log In goes") << "monitor" << true;
+    }
+    void secondReturnReachesNoOtherWindow()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, asItGoes);
+        const bool monitorRow = window == QLatin1String("monitor");
+        for (int round = 1; round <= 3; ++round) {
+            m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"), QRect(0, 0, 1366, 768));
+            QVERIFY(m_window != nullptr);
+            MoveCounter moves;
+            std::unique_ptr<ReturnAsItGoes> asGoes;
+            if (asItGoes) {
+                asGoes = std::make_unique<ReturnAsItGoes>(m_display, monitorRow ? "YdMultiLoginDlg" : "YdLoginWindow");
+                QVERIFY2(asGoes->Started(), "xdotool started");
+            }
+            auto multiLogin = []() -> YdMultiLoginDlg* {
+                return static_cast<YdMultiLoginDlg*>(
+                    ShownTopLevel([](QWidget* w) { return qobject_cast<YdMultiLoginDlg*>(w) != nullptr; }));
+            };
+            QString seen;
+            const QString failure = Drive([&](Hand& hand) {
+                hand.SetRound(round, 3);
+                VextraClient* w = m_window;
+                YdMultiClient* monitor = w->MultiClient();
+                YdLoginWindow* login = w->LoginWindow();
+                std::function<QWidget*()> password;
+                if (!hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active")))
+                    return false;
+                if (monitorRow) {
+                    if (!hand.Click([w] { return w->ToolButton(VextraClient::BtnMonitoring); }, QStringLiteral("Camera Monitoring"))
+                        || !hand.WaitFor([monitor] { return Active(monitor) && !Loading(); }, QStringLiteral("the monitor"))
+                        || !hand.Click([monitor] { return monitor->CameraManagementButton(); }, QStringLiteral("Camera Management"))
+                        || !hand.WaitFor([monitor] { return Active(monitor->CameraManager()) && !Loading(); },
+                                         QStringLiteral("the monitor's Camera Management"))
+                        || !hand.Click([monitor] { return monitor->CameraManager()->DivisionButton(2); },
+                                       QStringLiteral("the division in two")))
+                        return false;
+                    Hand::Do([monitor] {
+                        YdDeviceOptWidget* list = monitor->CameraManager()->CameraList();
+                        QTimer::singleShot(0, list, [list] { list->OnLoginBtnClicked(list->DeviceTree()->findCameraItem(3)); });
+                    });
+                    password = [&multiLogin]() -> QWidget* {
+                        return multiLogin() != nullptr ? multiLogin()->LoginPanel()->PasswordEdit() : nullptr;
+                    };
+                } else {
+                    YdDeviceTree* tree = login->DeviceOptWidget()->DeviceTree();
+                    auto cameraThree = [login, tree](QPoint* at) {
+                        QTreeWidgetItem* camera = tree->findCameraItem(3);
+                        if (!Active(login) || camera == nullptr)
+                            return false;
+                        tree->scrollToItem(camera);
+                        *at = tree->viewport()->mapToGlobal(tree->visualItemRect(camera).center());
+                        return true;
+                    };
+                    if (!hand.Click([w] { return w->ToolButton(VextraClient::BtnCameraManagement); }, QStringLiteral("Camera Management"))
+                        || !hand.ClickAt(cameraThree, QStringLiteral("SIM-L10 in the camera list")))
+                        return false;
+                    password = [login]() -> QWidget* { return login->LoginOptWidget()->PasswordEdit(); };
+                }
+                const auto loggedIn = [] {
+                    YdControlManager* manager = YdControlManager::Instance();
+                    return manager->GetDevice(3) != nullptr && manager->HoldsSession(3);
+                };
+                const auto logInGone = [&] { return monitorRow ? multiLogin() == nullptr : !login->isVisible(); };
+                if (!hand.Click(password, QStringLiteral("the password field")) || !hand.Type(QStringLiteral("admin123")))
+                    return false;
+                if (asItGoes) {
+                    // The first Return logs in; the second is typed the moment the Log In window goes.
+                    if (!hand.Key(QStringLiteral("Return")))
+                        return false;
+                } else if (!hand.Xdo({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("Return"),
+                                      QStringLiteral("Return")})) {
+                    return false;
+                }
+                if (!hand.WaitFor([&] { return loggedIn() && logInGone() && !Loading(); },
+                                  QStringLiteral("the camera logged in and the Log In window gone")))
+                    return false;
+                // A move of the pointer after the keys: once the client has it, it has handled them.
+                const int before = Hand::OnGui([&moves] { return moves.Moves(); });
+                if (!hand.Xdo({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("3"), QStringLiteral("3")})
+                    || !hand.WaitFor([&moves, before] { return moves.Moves() > before; }, QStringLiteral("the pointer's move after the keys")))
+                    return false;
+                seen = Hand::OnGui([&]() -> QString {
+                    if (monitorRow) {
+                        if (!monitor->CameraManager()->isVisible())
+                            return QStringLiteral("Camera Management closed by the second Return");
+                        if (YdUtilInteface::GetWindowDivision() != 1)
+                            return QStringLiteral("the division applied: %1").arg(YdUtilInteface::GetWindowDivision());
+                        return QString();
+                    }
+                    if (login->isVisible())
+                        return QStringLiteral("the login window opened again");
+                    QWidget* other = ShownTopLevel([w](QWidget* top) {
+                        return top != w && top->windowType() != Qt::ToolTip && qobject_cast<TVNCustomLoadingDialog*>(top) == nullptr;
+                    });
+                    return other != nullptr ? QStringLiteral("%1 opened").arg(other->metaObject()->className()) : QString();
+                });
+                if (monitorRow)
+                    Hand::Do([monitor] { monitor->CameraManager()->reject(); });
+                return true;
+            });
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QVERIFY2(seen.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(seen)));
+            CloseWindow();
+        }
+    }
+
     // The edit page's project name field open, with the keyboard in the main window.
     static bool OpenNameField(Hand& hand, VextraClient* w)
     {
@@ -250,11 +448,11 @@ private slots:
                 return false;
             const QStringList typed = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
             for (const QString& key : typed) {
-                Hand::Do([] { TVNCustomLoadingDialog::showLoading(QStringLiteral("Loading...")); });
-                if (!hand.WaitFor([] { return Loading() && Hand::Exposed(TVNCustomLoadingDialog::instance()); },
+                Hand::Do([] { TestLoading().Show(QStringLiteral("Loading...")); });
+                if (!hand.WaitFor([] { return Loading() && Hand::Exposed(TVNCustomLoadingDialog::Latest()); },
                                   QStringLiteral("the loading window on the screen")))
                     return false;
-                Hand::Do([] { TVNCustomLoadingDialog::hideLoading(); });
+                Hand::Do([] { TestLoading().Hide(); });
                 if (!hand.WaitFor([] { return !Loading(); }, QStringLiteral("the loading window gone")) || !hand.Type(key))
                     return false;
             }
@@ -288,15 +486,15 @@ private slots:
                     busy.start();
                     while (!typed->load() && !busy.hasExpired(20000))
                         QThread::msleep(10);
-                    TVNCustomLoadingDialog::showLoading(QStringLiteral("Loading..."));
+                    TestLoading().Show(QStringLiteral("Loading..."));
                 },
                 Qt::QueuedConnection);
             const bool sent = hand.Type(QStringLiteral("A"));
             typed->store(true);
-            if (!sent || !hand.WaitFor([] { return Loading() && Hand::Exposed(TVNCustomLoadingDialog::instance()); },
+            if (!sent || !hand.WaitFor([] { return Loading() && Hand::Exposed(TVNCustomLoadingDialog::Latest()); },
                                        QStringLiteral("the loading window on the screen")))
                 return false;
-            Hand::Do([] { TVNCustomLoadingDialog::hideLoading(); });
+            Hand::Do([] { TestLoading().Hide(); });
             return hand.WaitFor([field] { return field->text() == QLatin1String("A"); },
                                 QStringLiteral("\"A\" typed into the name field"), 10000,
                                 [w, field] {
@@ -304,7 +502,7 @@ private slots:
                                         w->SchemeNameEdit()->IsEditing() ? QString() : QStringLiteral(", closed"));
                                 });
         });
-        TVNCustomLoadingDialog::hideLoading();
+        TestLoading().Hide();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
@@ -376,11 +574,11 @@ private slots:
                     w->show();
                 });
             } else {
-                Hand::Do([] { TVNCustomLoadingDialog::showLoading(QStringLiteral("Loading...")); });
-                if (!hand.WaitFor([] { return Loading() && Hand::Exposed(TVNCustomLoadingDialog::instance()); },
+                Hand::Do([] { TestLoading().Show(QStringLiteral("Loading...")); });
+                if (!hand.WaitFor([] { return Loading() && Hand::Exposed(TVNCustomLoadingDialog::Latest()); },
                                   QStringLiteral("the loading window on the screen")))
                     return false;
-                Hand::Do([] { TVNCustomLoadingDialog::hideLoading(); });
+                Hand::Do([] { TestLoading().Hide(); });
             }
             // Whatever the client and the window manager do about it is done before the keys.
             if (!hand.Settled(QStringLiteral("after the change")))
@@ -432,11 +630,11 @@ private slots:
                 Hand::Do([&] {
                     answer = -1;
                     QTimer::singleShot(0, qApp, [&] {
-                        QTimer::singleShot(0, qApp, [&] { TVNCustomLoadingDialog::showLoading(refreshing); });
+                        QTimer::singleShot(0, qApp, [&] { TestLoading().Show(refreshing); });
                         answer = TVNCustomMessageBox::information(m_window, saved);
                     });
                 });
-                if (!hand.WaitFor([&] { return ShownBox(saved) != nullptr && TVNCustomLoadingDialog::isLoading(); },
+                if (!hand.WaitFor([&] { return ShownBox(saved) != nullptr && TVNCustomLoadingDialog::AnyLoading(); },
                                   QStringLiteral("the box up and the loading window asked for"))
                     || !hand.DisplayKeyboardOn([&] { return ShownBox(saved); }, QStringLiteral("the box")))
                     return false;
@@ -451,7 +649,7 @@ private slots:
                                      QStringLiteral("the box answered by %1").arg(how), 10000)
                     || !hand.WaitFor([] { return Loading(); }, QStringLiteral("the loading window after the box")))
                     return false;
-                Hand::Do([] { TVNCustomLoadingDialog::hideLoading(); });
+                Hand::Do([] { TestLoading().Hide(); });
                 const int expected = how == QLatin1String("Escape") ? 0 : 1;
                 if (!hand.WaitFor([&] { return !Loading() && answer == expected; },
                                   QStringLiteral("the loading window gone and the box's answer %1").arg(expected), 10000,

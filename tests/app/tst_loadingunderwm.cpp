@@ -20,6 +20,7 @@
 #include <xcb/xcb.h>
 
 #include "TVNCustom.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomProgressWindow.h"
@@ -51,6 +52,13 @@
 #include "helpers/WindowManagerTestMain.h"
 
 namespace {
+
+// The loading window of the test's own work.
+TVNCustomLoading& TestLoading()
+{
+    static TVNCustomLoading loading;
+    return loading;
+}
 
 QWidget* ShownTopLevel(const std::function<bool(QWidget*)>& which)
 {
@@ -149,9 +157,9 @@ private:
     {
         const QString failure = DriveSteps(steps, [] {
             ReleaseLoadingCalls();
-            TVNCustomLoadingDialog::hideLoading();
+            TestLoading().Hide();
         });
-        TVNCustomLoadingDialog::hideLoading();
+        TestLoading().Hide();
         return failure;
     }
 
@@ -164,7 +172,7 @@ private:
 
     static bool PastBound()
     {
-        TVNCustomLoadingDialog* loading = TVNCustomLoadingDialog::instance();
+        TVNCustomLoadingDialog* loading = TVNCustomLoadingDialog::Latest();
         return Shown(loading) && loading->IsPastBound()
                && loading->labelText().contains(QStringLiteral("The camera does not answer."));
     }
@@ -197,7 +205,7 @@ private slots:
     void cleanup()
     {
         ReleaseLoadingCalls();
-        TVNCustomLoadingDialog::hideLoading();
+        TestLoading().Hide();
         if (m_window != nullptr)
             m_window->hide();
         delete m_window.data();
@@ -228,7 +236,7 @@ private slots:
         InputCounter counter;
         const QString failure = Drive([&](Hand& hand) {
             VextraClient* w = m_window;
-            if (!hand.WaitFor([w] { return Shown(w) && TVNCustomLoadingDialog::instance() == nullptr; },
+            if (!hand.WaitFor([w] { return Shown(w) && TVNCustomLoadingDialog::Latest() == nullptr; },
                               QStringLiteral("the main window")))
                 return false;
             if (window == QLatin1String("monitor"))
@@ -238,16 +246,16 @@ private slots:
                                     QStringLiteral("Camera Management")))
                 return false;
             QWidget* owner = Hand::OnGui([&] { return Owner(w, window); });
-            if (!hand.WaitFor([owner] { return Shown(owner) && TVNCustomLoadingDialog::instance() == nullptr; },
+            if (!hand.WaitFor([owner] { return Shown(owner) && TVNCustomLoadingDialog::Latest() == nullptr; },
                               QStringLiteral("the %1 window").arg(window))
                 || !KeyboardOn(hand, owner, QStringLiteral("the %1 window").arg(window)))
                 return false;
             // The work's loading window, as a project list's refresh shows it.
             Hand::Do([&] {
-                TVNCustomLoadingDialog::showLoading(QStringLiteral("Refreshing project list..."));
+                TestLoading().Show(QStringLiteral("Refreshing project list..."));
                 counter.Watch(owner);
             });
-            if (!hand.WaitFor([] { return Shown(TVNCustomLoadingDialog::instance()); },
+            if (!hand.WaitFor([] { return Shown(TVNCustomLoadingDialog::Latest()); },
                               QStringLiteral("the loading window on the screen")))
                 return false;
             const QPoint middle = Hand::OnGui([owner] { return owner->frameGeometry().center(); });
@@ -293,13 +301,13 @@ private slots:
                     QThread::msleep(20);
             } while (!Hand::OnGui(atTarget) && !moving.hasExpired(30000));
             auto over = [owner, atTarget] {
-                QWidget* loading = TVNCustomLoadingDialog::instance();
+                QWidget* loading = TVNCustomLoadingDialog::Latest();
                 return loading != nullptr && atTarget()
                        && (loading->frameGeometry().center() - owner->frameGeometry().center()).manhattanLength() <= 2;
             };
             const bool through = !Hand::OnGui([owner] { return owner->isVisible(); }) || Hand::OnGui(&ShownBox) != nullptr;
             if (!through && !hand.WaitFor(over, QStringLiteral("the loading window over the moved %1 window").arg(window), 30000, [owner] {
-                    QWidget* loading = TVNCustomLoadingDialog::instance();
+                    QWidget* loading = TVNCustomLoadingDialog::Latest();
                     auto text = [](const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
                     return QStringLiteral("the window at %1%2, the loading window %3")
                         .arg(text(owner->frameGeometry()), owner->isVisible() ? QString() : QStringLiteral(" (hidden)"),
@@ -341,11 +349,11 @@ private slots:
         const QString failure = Drive([&](Hand& hand) {
             VextraClient* w = m_window;
             auto saveAs = [w] { return w->findChild<QWidget*>(QStringLiteral("SaveSchemeAs")); };
-            if (!hand.WaitFor([w] { return Shown(w) && TVNCustomLoadingDialog::instance() == nullptr; },
+            if (!hand.WaitFor([w] { return Shown(w) && TVNCustomLoadingDialog::Latest() == nullptr; },
                               QStringLiteral("the main window"))
                 || !hand.Click([w] { return w->CentralWindow()->RunPage()->EditButton(); }, QStringLiteral("Edit"))
                 || !hand.WaitFor([w, saveAs] {
-                                     return w->CentralWindow()->IsEditPageShown() && !TVNCustomLoadingDialog::isLoading()
+                                     return w->CentralWindow()->IsEditPageShown() && !TVNCustomLoadingDialog::AnyLoading()
                                             && saveAs() != nullptr && saveAs()->isVisible() && saveAs()->isEnabled();
                                  },
                                  QStringLiteral("the edit page with Save As")))
@@ -372,16 +380,16 @@ private slots:
                     busy.start();
                     while (before && !clicked->load() && !busy.hasExpired(20000))
                         QThread::msleep(10);
-                    TVNCustomLoadingDialog::showLoading(QStringLiteral("Loading..."));
+                    TestLoading().Show(QStringLiteral("Loading..."));
                     while (!done->load() && !busy.hasExpired(120000)) {
                         QCoreApplication::processEvents();
                         QThread::msleep(5);
                     }
-                    TVNCustomLoadingDialog::hideLoading();
+                    TestLoading().Hide();
                 },
                 Qt::QueuedConnection);
             if (!before
-                && !hand.WaitFor([] { return Shown(TVNCustomLoadingDialog::instance()); },
+                && !hand.WaitFor([] { return Shown(TVNCustomLoadingDialog::Latest()); },
                                  QStringLiteral("the loading window on the screen")))
                 return false;
             if (before) {
@@ -399,7 +407,7 @@ private slots:
                                         QStringLiteral("click"), QStringLiteral("1")});
             clicked->store(true);
             if (!sent
-                || !hand.WaitFor([watcher] { return watcher->read && Shown(TVNCustomLoadingDialog::instance()); },
+                || !hand.WaitFor([watcher] { return watcher->read && Shown(TVNCustomLoadingDialog::Latest()); },
                                  QStringLiteral("the click read under the loading window")))
                 return false;
             // Held: nothing opened inside the work.
@@ -408,7 +416,7 @@ private slots:
                 return false;
             }
             done->store(true);
-            if (!hand.WaitFor([] { return !TVNCustomLoadingDialog::isLoading() && TVNCustomLoadingDialog::instance() == nullptr; },
+            if (!hand.WaitFor([] { return !TVNCustomLoadingDialog::AnyLoading() && TVNCustomLoadingDialog::Latest() == nullptr; },
                               QStringLiteral("the loading window gone")))
                 return false;
             // Whatever was held back has been delivered by now (posted before this look).
@@ -426,7 +434,7 @@ private slots:
                 || !hand.Key(QStringLiteral("Escape"))
                 || !hand.WaitFor([saveAsShown] { return saveAsShown() == nullptr; }, QStringLiteral("the Save As dialog closed by Escape")))
                 return false;
-            return Hand::OnGui([] { return TVNCustomLoadingDialog::instance() == nullptr && ShownBox() == nullptr; })
+            return Hand::OnGui([] { return TVNCustomLoadingDialog::Latest() == nullptr && ShownBox() == nullptr; })
                    || (hand.Fail(QStringLiteral("a window was left over the main window")), false);
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -469,7 +477,7 @@ private slots:
         QVERIFY(m_window != nullptr);
         const QString failure = Drive([&](Hand& hand) {
             VextraClient* w = m_window;
-            if (!hand.WaitFor([w] { return (Shown(w) || Shown(w->MultiClient())) && TVNCustomLoadingDialog::instance() == nullptr; },
+            if (!hand.WaitFor([w] { return (Shown(w) || Shown(w->MultiClient())) && TVNCustomLoadingDialog::Latest() == nullptr; },
                               QStringLiteral("the main window or the monitor")))
                 return false;
             if (window == QLatin1String("monitor"))
@@ -481,7 +489,7 @@ private slots:
             // The window closed; under the login dialog the main window, which cannot have the keyboard.
             QWidget* owner = Hand::OnGui([&] { return Owner(w, loggingOut ? QStringLiteral("monitor") : window); });
             QWidget* front = window == QLatin1String("main under dialog") ? Hand::OnGui([w] { return static_cast<QWidget*>(w->LoginWindow()); }) : owner;
-            if (!hand.WaitFor([front] { return Shown(front) && TVNCustomLoadingDialog::instance() == nullptr; },
+            if (!hand.WaitFor([front] { return Shown(front) && TVNCustomLoadingDialog::Latest() == nullptr; },
                               QStringLiteral("the %1 window").arg(window))
                 || !KeyboardOn(hand, front, QStringLiteral("the %1 window").arg(window)))
                 return false;
@@ -492,7 +500,7 @@ private slots:
                                 QStringLiteral("the monitor's close")))
                     return false;
             } else {
-                Hand::Do([] { TVNCustomLoadingDialog::showLoading(QStringLiteral("Refreshing project list...")); });
+                Hand::Do([] { TestLoading().Show(QStringLiteral("Refreshing project list...")); });
             }
             if (!hand.WaitFor(&PastBound, QStringLiteral("the loading window saying that the camera does not answer")))
                 return false;
@@ -509,7 +517,7 @@ private slots:
                     return false;
             } else {
                 const WId id = Hand::OnGui([owner, way] {
-                    QWidget* closed = way == QLatin1String("a taskbar's close") ? owner : TVNCustomLoadingDialog::instance();
+                    QWidget* closed = way == QLatin1String("a taskbar's close") ? owner : TVNCustomLoadingDialog::Latest();
                     return closed != nullptr ? closed->effectiveWinId() : WId(0);
                 });
                 if (id == 0 || !hand.AskWindowManager(id, "_NET_CLOSE_WINDOW", {0, 2}))
@@ -546,13 +554,13 @@ private slots:
         QVERIFY(m_window != nullptr);
         const QString failure = Drive([&](Hand& hand) {
             YdMultiClient* monitor = m_window->MultiClient();
-            if (!hand.WaitFor([monitor] { return Shown(monitor) && TVNCustomLoadingDialog::instance() == nullptr; },
+            if (!hand.WaitFor([monitor] { return Shown(monitor) && TVNCustomLoadingDialog::Latest() == nullptr; },
                               QStringLiteral("the monitor"))
                 || !KeyboardOn(hand, monitor, QStringLiteral("the monitor")))
                 return false;
             Hand::Do([] { YdSimWorld::Instance().HoldCalls(QStringLiteral("Logout"), true); });
             if (!hand.Click([monitor] { return monitor->cTitleBar()->cCloseButton(); }, QStringLiteral("the monitor's close"))
-                || !hand.WaitFor([] { return Shown(TVNCustomLoadingDialog::instance()); }, QStringLiteral("Logging Out...")))
+                || !hand.WaitFor([] { return Shown(TVNCustomLoadingDialog::Latest()); }, QStringLiteral("Logging Out...")))
                 return false;
             const bool sent = way == QLatin1String("Alt+F4")
                                   ? hand.Xdo({QStringLiteral("key"), QStringLiteral("alt+F4")})
@@ -561,13 +569,13 @@ private slots:
             if (!sent || !hand.WindowManagerRoundTrip(way) || !hand.Settled(QStringLiteral("after the %1").arg(way)))
                 return false;
             const bool kept = Hand::OnGui([monitor] {
-                return Shown(monitor) && monitor->windowHandle()->handle() != nullptr && Shown(TVNCustomLoadingDialog::instance())
+                return Shown(monitor) && monitor->windowHandle()->handle() != nullptr && Shown(TVNCustomLoadingDialog::Latest())
                        && ShownBox() == nullptr;
             });
             if (!kept)
                 hand.Fail(QStringLiteral("after the %1: the monitor %2, the loading window %3%4")
                               .arg(way, Hand::OnGui([monitor] { return Shown(monitor) ? QStringLiteral("shown") : QStringLiteral("gone"); }),
-                                   Hand::OnGui([] { return Shown(TVNCustomLoadingDialog::instance()) ? QStringLiteral("shown") : QStringLiteral("gone"); }),
+                                   Hand::OnGui([] { return Shown(TVNCustomLoadingDialog::Latest()) ? QStringLiteral("shown") : QStringLiteral("gone"); }),
                                    Hand::OnGui(&ShownBox) != nullptr ? QStringLiteral(", a box up") : QString()));
             return kept;
         });
@@ -595,7 +603,7 @@ private slots:
             VextraClient* w = m_window;
             QWidget* under = w;
             std::function<QWidget*()> button = [w] { return static_cast<QWidget*>(w->ToolButton(VextraClient::BtnProject)); };
-            if (!hand.WaitFor([w] { return Shown(w) && TVNCustomLoadingDialog::instance() == nullptr; }, QStringLiteral("the main window")))
+            if (!hand.WaitFor([w] { return Shown(w) && TVNCustomLoadingDialog::Latest() == nullptr; }, QStringLiteral("the main window")))
                 return false;
             if (from == QLatin1String("cell")) {
                 YdMultiClient* monitor = w->MultiClient();
@@ -607,7 +615,7 @@ private slots:
                             return b;
                     return nullptr;
                 };
-                if (!hand.WaitFor([monitor] { return Shown(monitor) && TVNCustomLoadingDialog::instance() == nullptr; },
+                if (!hand.WaitFor([monitor] { return Shown(monitor) && TVNCustomLoadingDialog::Latest() == nullptr; },
                                   QStringLiteral("the monitor")))
                     return false;
             }
@@ -619,7 +627,7 @@ private slots:
                 return nullptr;
             };
             if (!hand.Click(button, QStringLiteral("Project Management"))
-                || !hand.WaitFor([projects] { return projects() != nullptr && Shown(projects()) && Shown(TVNCustomLoadingDialog::instance()); },
+                || !hand.WaitFor([projects] { return projects() != nullptr && Shown(projects()) && Shown(TVNCustomLoadingDialog::Latest()); },
                                  QStringLiteral("Project Management under its list's loading window"))
                 || !hand.Settled(QStringLiteral("after Project Management showed")))
                 return false;
@@ -632,10 +640,10 @@ private slots:
                 || !hand.WaitFor([under, dialog] { return !under->isMinimized() && Shown(dialog); },
                                  QStringLiteral("the window and Project Management restored"))
                 || !hand.WaitFor([dialog] {
-                       return Shown(TVNCustomLoadingDialog::instance()) && TVNCustomStanding::Owner(TVNCustomLoadingDialog::instance()) == dialog;
+                       return Shown(TVNCustomLoadingDialog::Latest()) && TVNCustomStanding::Owner(TVNCustomLoadingDialog::Latest()) == dialog;
                    },
                                  QStringLiteral("the loading window back over Project Management"), 30000, [] {
-                                     return TVNCustomLoadingDialog::instance() == nullptr ? QStringLiteral("it is gone")
+                                     return TVNCustomLoadingDialog::Latest() == nullptr ? QStringLiteral("it is gone")
                                                                                           : QStringLiteral("it is there, not over it");
                                  }))
                 return false;
@@ -685,7 +693,7 @@ private slots:
             VextraClient* w = m_window;
             YdMultiClient* monitor = w->MultiClient();
             Hand::Do([w] { w->OnMultiCameraClicked(); });
-            if (!hand.WaitFor([monitor] { return Shown(monitor) && TVNCustomLoadingDialog::instance() == nullptr; }, QStringLiteral("the monitor"))
+            if (!hand.WaitFor([monitor] { return Shown(monitor) && TVNCustomLoadingDialog::Latest() == nullptr; }, QStringLiteral("the monitor"))
                 || !hand.Click([monitor] { return monitor->CameraManagementButton(); }, QStringLiteral("Camera Management"))
                 || !hand.WaitFor([monitor] { return Shown(monitor->CameraManager()); }, QStringLiteral("the monitor's Camera Management")))
                 return false;
@@ -750,10 +758,10 @@ private slots:
         };
         const QString failure = Drive([&](Hand& hand) {
             VextraClient* w = m_window;
-            if (!hand.WaitFor([w] { return Shown(w) && TVNCustomLoadingDialog::instance() == nullptr; }, QStringLiteral("the main window")))
+            if (!hand.WaitFor([w] { return Shown(w) && TVNCustomLoadingDialog::Latest() == nullptr; }, QStringLiteral("the main window")))
                 return false;
             if (!hand.Click([w] { return w->CentralWindow()->RunPage()->EditButton(); }, QStringLiteral("Edit"))
-                || !hand.WaitFor([w] { return w->CentralWindow()->IsEditPageShown() && !TVNCustomLoadingDialog::isLoading(); },
+                || !hand.WaitFor([w] { return w->CentralWindow()->IsEditPageShown() && !TVNCustomLoadingDialog::AnyLoading(); },
                                  QStringLiteral("the edit page")))
                 return false;
             Hand::Do([serial] { YdSimWorld::Instance().StallAsync(serial, true); });

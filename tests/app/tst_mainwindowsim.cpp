@@ -377,7 +377,12 @@ private slots:
         QTimer steps;
         steps.setInterval(20);
         QObject::connect(&steps, &QTimer::timeout, [&] {
-            TVNCustomLoadingDialog* loading = TVNCustomLoadingDialog::instance(0);
+            // The switch's own window, whatever other work shows meanwhile (the project list's refresh).
+            TVNCustomLoadingDialog* loading = nullptr;
+            for (TVNCustomLoadingDialog* window : TVNCustomLoadingDialog::Windows()) {
+                if (window->WorkText().startsWith(said))
+                    loading = window;
+            }
             if (clock.elapsed() > 30000) {
                 failure = QStringLiteral("step %1 waited 30 s").arg(step);
                 step = 4;
@@ -396,7 +401,7 @@ private slots:
                 step = 3;
                 clock.restart();
             } else if (step == 3 && ExitAsks() == 1) {
-                upAfterTheAsk = TVNCustomLoadingDialog::isLoading(0) && w.isVisible();
+                upAfterTheAsk = TVNCustomLoadingDialog::AnyLoading() && w.isVisible();
                 step = 4;
             }
             if (step == 4) {
@@ -413,7 +418,7 @@ private slots:
         QVERIFY2(shown.startsWith(said), qPrintable(QStringLiteral("the loading window said \"%1\"").arg(shown)));
         QVERIFY2(blocks > blocksAtHold + 2, "the GUI thread slept while the camera held the call");
         QVERIFY2(upAfterTheAsk, "the loading window and the main window after \"Exit now?\" was answered Cancel");
-        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(0), "the loading window gone with the switch", 20000));
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading(), "the loading window gone with the switch", 20000));
         QCOMPARE(int(YdUtilInteface::GetLoginRole(-1)), int(USER_ROLE_TECHNICIAN));
         QCOMPARE(ExitAsks(), 1);
     }

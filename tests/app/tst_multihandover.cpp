@@ -371,7 +371,7 @@ private slots:
         YdMultiClient* monitor = w.MultiClient();
         const auto noCamera = [&] {
             return YdControlManager::Instance()->GetDeviceIndexList().isEmpty() && w.isVisible() && !monitor->isVisible()
-                   && !TVNCustomLoadingDialog::isLoading(0);
+                   && !TVNCustomLoadingDialog::AnyLoading();
         };
         if (before == QLatin1String("none")) {
             // The login dialog of the start, closed by its x.
@@ -454,7 +454,7 @@ private slots:
         YdSimWorld::Instance().ClearCallLog(QStringLiteral("SIM0000001"));
         cell->OnEditButtonClicked();
         QVERIFY(QXK_WAIT_FOR(w.isVisible() && !monitor->isVisible(), "the main window back from the monitor", 10000));
-        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(YdMultiClient::kRunStateLoadingId),
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading(),
                              "the monitor's hand-over ended", 10000));
         bool restored = false;
         for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(QStringLiteral("SIM0000001")))
@@ -646,7 +646,8 @@ private slots:
     {
         QFETCH(bool, chinese);
         QFETCH(QString, reason);
-        StoreOneBinding(QStringLiteral("SIM0000002"), true);
+        // Longer than the checks below: within it the cell waits for the login.
+        StoreOneBinding(QStringLiteral("SIM0000002"), true, 600);
         QVERIFY(LocalLoginInfo::GetInstance()->SetLoginPasswordFromString(QStringLiteral("SIM0000002"), "admin123", 1));
         QVERIFY(LocalLoginInfo::GetInstance()->SetLastLoginRole("SIM0000002", 1));
         YdSimWorld::Instance().HoldCalls(QStringLiteral("Login"), true);
@@ -745,6 +746,82 @@ private slots:
         // The only box shown was the one that was not the monitor's.
         QCOMPARE(TVNCustomTest::Messages().size(), 1);
         QCOMPARE(TVNCustomTest::Messages().first().text, QStringLiteral("Something else."));
+        monitor->close();
+    }
+
+    // "Default Startup Run Monitoring" with three bound cameras, one of which does not answer its
+    // automatic login (the first, a middle or the last in the list): the others log in and are
+    // placed, with no loading window holding the monitor (a logged-in cell runs), and once the
+    // setting's time has run out the notice names the silent camera, whose cell says why. When the
+    // camera answers after all, its login is taken: it comes into its cell and leaves the notice.
+    void startupLoginHeldByOneCameraHoldsNoOther_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::newRow("the first camera holds its login") << 1;
+        QTest::newRow("a middle camera holds its login") << 2;
+        QTest::newRow("the last camera holds its login") << 3;
+    }
+    void startupLoginHeldByOneCameraHoldsNoOther()
+    {
+        QFETCH(int, held);
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetRunMonitor(true);
+        cfg->SetConnectDelayTime(6);
+        const QMap<int, CeilIndex> cellOf{{1, CeilIndex(0, 0)}, {2, CeilIndex(0, 1)}, {3, CeilIndex(1, 0)}};
+        QLocalCfg::CellBindMap bindings;
+        LocalLoginInfo* logins = LocalLoginInfo::GetInstance();
+        for (auto it = cellOf.cbegin(); it != cellOf.cend(); ++it) {
+            const QString serial = QStringLiteral("SIM000000%1").arg(it.key());
+            bindings.insert(qMakePair(it.value().row, it.value().col), serial);
+            QVERIFY(logins->SetLoginPasswordFromString(serial, QStringLiteral("admin123"), 1));
+            QVERIFY(logins->SetLastLoginRole(serial.toUtf8().constData(), 1));
+        }
+        cfg->SetCameraBindRender(bindings);
+        YdUtilInteface::SetWindowDivision(4);
+        const QString silent = QStringLiteral("Login@SIM000000%1").arg(held);
+        YdSimWorld::Instance().HoldCalls(silent, true);
+        auto release = qScopeGuard([silent] { YdSimWorld::Instance().HoldCalls(silent, false); });
+        VextraClient w;
+        QVERIFY(w.Init());
+        YdMultiClient* monitor = w.MultiClient();
+        w.OnMultiCameraClicked();
+        QMap<CeilIndex, int> others;
+        for (auto it = cellOf.cbegin(); it != cellOf.cend(); ++it) {
+            if (it.key() != held)
+                others.insert(it.value(), it.key());
+        }
+        QVERIFY2(QXK_WAIT_FOR(GridCells(monitor) == others, "the two answering cameras in their cells", 20000),
+                 qPrintable(QStringLiteral("%1 cells placed").arg(GridCells(monitor).size())));
+        YdMultiAbsentCell* waiting = monitor->Grid()->FindAbsentCell(cellOf.value(held));
+        QVERIFY(waiting != nullptr);
+        // Within the time the silent camera's cell waits; a logged-in cell runs meanwhile.
+        const int answering = held == 1 ? 2 : 1;
+        auto* cell = qobject_cast<YdMultiOneRender*>(monitor->Grid()->FindRender(answering));
+        QVERIFY(cell != nullptr);
+        QTest::mouseClick(cell->GetRunButton(), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(YdControlManager::Instance()->GetDevice(answering)->IsRunning(),
+                             "the answering camera's cell running", 20000));
+        // The time runs out although the login is still in the camera: the notice names it.
+        QVERIFY(QXK_WAIT_FOR(monitor->LoginFailureNotice() != nullptr, "the notice once the time has run out", 20000));
+        const QString name = monitor->CameraManager()->ListedName(QStringLiteral("SIM000000%1").arg(held));
+        const QString reason = QStringLiteral("The camera did not answer the login in time.");
+        QCOMPARE(monitor->LoginFailureNotice()->cText(), name + QStringLiteral(" was not logged in. ") + reason);
+        waiting = monitor->Grid()->FindAbsentCell(cellOf.value(held));
+        QVERIFY(waiting != nullptr);
+        QCOMPARE(waiting->ReasonLabel()->text(), reason);
+        QCOMPARE(YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("Login")), 1);
+        // The start-up's logins showed no loading window: nothing held the monitor.
+        for (const TVNCustomTest::LoadingEvent& event : TVNCustomTest::LoadingEvents())
+            QVERIFY2(!event.shown || event.text != QLatin1String("Auto Logging In..."), qPrintable(event.text));
+        // The camera answers late: its login is taken.
+        YdSimWorld::Instance().HoldCalls(silent, false);
+        release.dismiss();
+        QMap<CeilIndex, int> all;
+        for (auto it = cellOf.cbegin(); it != cellOf.cend(); ++it)
+            all.insert(it.value(), it.key());
+        QVERIFY(QXK_WAIT_FOR(GridCells(monitor) == all, "the late camera in its cell", 20000));
+        QVERIFY2(monitor->LoginFailureNotice() == nullptr || !monitor->LoginFailureNotice()->isVisible(),
+                 "the notice names nobody any more");
         monitor->close();
     }
 
@@ -1129,7 +1206,6 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, text);
         QFETCH(bool, returnsAtOnce);
-        constexpr int kLoading = YdMultiClient::kRunStateLoadingId;
         QLocalCfg::GetInstance()->SetRunMonitor(false);
         // A first opening: the current camera alone in the one cell, streaming.
         QLocalCfg::GetInstance()->SetCameraBindRender(QLocalCfg::CellBindMap());
@@ -1140,7 +1216,7 @@ private slots:
         if (action == QLatin1String("return"))
             QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
         QVERIFY(QXK_WAIT_FOR(monitor->isVisible() == (action == QLatin1String("return"))
-                                 && !monitor->RunStateFuture().isRunning() && !TVNCustomLoadingDialog::isLoading(kLoading),
+                                 && !monitor->RunStateFuture().isRunning() && !TVNCustomLoadingDialog::AnyLoading(),
                              "the windows settled before the hold", 20000));
         YdSimWorld& world = YdSimWorld::Instance();
         const QString held = QStringLiteral("StartStream");
@@ -1167,8 +1243,7 @@ private slots:
         const auto whileHeld = [&]() -> QString {
             if (!QTest::qWaitFor([&] { return world.HeldCallsWaiting(held) > 0; }, 10000))
                 return QStringLiteral("waited 10 s for the worker inside the held call");
-            TVNCustomLoadingDialog* loading = TVNCustomLoadingDialog::instance(kLoading);
-            if (loading == nullptr || loading->labelText() != text)
+            if (TVNCustomLoadingDialog::Saying(text) == nullptr)
                 return QStringLiteral("the worker's loading window saying \"%1\"").arg(text);
             const int before = ticks;
             if (!QTest::qWaitFor([&] { return ticks >= before + 5; }, 5000))
@@ -1182,7 +1257,7 @@ private slots:
                 if (took.elapsed() >= 2000 || YdUtilInteface::GetCurrentCameraIndex() != 2)
                     return QStringLiteral("a second switch waited for the held one (%1 ms)").arg(took.elapsed());
             }
-            if (!TVNCustomLoadingDialog::isLoading(kLoading))
+            if (TVNCustomLoadingDialog::Saying(text) == nullptr)
                 return QStringLiteral("the loading window gone while the worker is held");
             return QString();
         };
@@ -1202,7 +1277,7 @@ private slots:
         });
         QVERIFY(QXK_WAIT_FOR(answer, "the checks while the camera holds the worker", 20000));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(kLoading) && returned && !monitor->RunStateFuture().isRunning(),
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading() && returned && !monitor->RunStateFuture().isRunning(),
                              "the loading window gone with the worker", 20000));
         QCOMPARE(monitor->isVisible(), action == QLatin1String("entry"));
         QCOMPARE(w.isVisible(), action != QLatin1String("entry"));

@@ -280,7 +280,7 @@ private slots:
         // under its monitor leaves the client monitoring for the next row.
         if (m_window->MultiClient() != nullptr && m_window->MultiClient()->isVisible()) {
             m_window->MultiClient()->close();
-            QXK_WAIT_FOR(m_window->isVisible() && !TVNCustomLoadingDialog::isLoading(0), "the main window back from the monitor", 20000);
+            QXK_WAIT_FOR(m_window->isVisible() && !TVNCustomLoadingDialog::AnyLoading(), "the main window back from the monitor", 20000);
         }
         delete m_window;
         m_window = nullptr;
@@ -456,7 +456,6 @@ private slots:
         const bool userId = work == QLatin1String("user ID");
         // Camera Settings' writes: the time, the user ID.
         const bool time = userId || work == QLatin1String("manual time");
-        const int loading = time ? CameraSettings::kWriteLoadingId : SchemeExhibitWidget::kDeleteLoadingId;
         TVNCustomLoadingDialog::SetAnswerBoundMs(200);
         IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
         QString other;
@@ -507,12 +506,12 @@ private slots:
                 return 0;
             held.Back();
             started = !held.AnsweredLate() && YdCameraWork::Runs(dialog);
-            TVNCustomLoadingDialog* window = TVNCustomLoadingDialog::instance(loading);
+            TVNCustomLoadingDialog* window = TVNCustomLoadingDialog::Saying(words);
             said = window != nullptr && window->labelText().startsWith(words);
             const int before = ticks;
             ticking = QXK_WAIT_FOR(ticks > before + 2, "the GUI thread's timer ticking while the call is held", 10000);
-            pastBound = QXK_WAIT_FOR(TVNCustomLoadingDialog::instance(loading) != nullptr
-                                         && TVNCustomLoadingDialog::instance(loading)->labelText().contains(QLatin1String(kCameraSilent)),
+            pastBound = QXK_WAIT_FOR(TVNCustomLoadingDialog::Saying(words) != nullptr
+                                         && TVNCustomLoadingDialog::Saying(words)->labelText().contains(QLatin1String(kCameraSilent)),
                                      "the loading window's words past its bound", 10000);
             TVNCustomTest::PushMessageAnswer(0);
             if (close == QLatin1String("title bar x"))
@@ -522,9 +521,9 @@ private slots:
             else
                 CloseFromWindowManager(dialog);
             QCoreApplication::processEvents();
-            stayed = dialog->isVisible() && YdCameraWork::Runs(dialog) && TVNCustomLoadingDialog::isLoading(loading);
+            stayed = dialog->isVisible() && YdCameraWork::Runs(dialog) && TVNCustomLoadingDialog::Saying(words) != nullptr;
             held.Release();
-            ended = QXK_WAIT_FOR(!YdCameraWork::Runs(dialog) && !TVNCustomLoadingDialog::isLoading(loading),
+            ended = QXK_WAIT_FOR(!YdCameraWork::Runs(dialog) && TVNCustomLoadingDialog::Saying(words) == nullptr,
                                  "the call's end and its loading window gone", 20000);
             // The outcome, with the dialog still there.
             if (time)
@@ -572,7 +571,6 @@ private slots:
     void openingReadHeldUnderALoadingWindow()
     {
         QFETCH(QString, call);
-        const int loading = CameraSettings::kReadLoadingId;
         int ticks = 0;
         QTimer timer;
         connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
@@ -589,12 +587,11 @@ private slots:
                 return 0;
             held.Back();
             opened = !held.AnsweredLate() && settings->Reading();
-            TVNCustomLoadingDialog* window = TVNCustomLoadingDialog::instance(loading);
-            said = window != nullptr && window->labelText() == QLatin1String("Reading the camera's settings...");
+            said = TVNCustomLoadingDialog::Saying(QStringLiteral("Reading the camera's settings...")) != nullptr;
             const int before = ticks;
             ticking = QXK_WAIT_FOR(ticks > before + 2, "the GUI thread's timer ticking while the read is held", 10000);
             held.Release();
-            ended = QXK_WAIT_FOR(!settings->Reading() && !TVNCustomLoadingDialog::isLoading(loading),
+            ended = QXK_WAIT_FOR(!settings->Reading() && !TVNCustomLoadingDialog::AnyLoading(),
                                  "the reads' end and their loading window gone", 20000);
             for (QLabel* label : settings->findChildren<QLabel*>()) {
                 if (label->text() == QLatin1String("SIM0000001"))

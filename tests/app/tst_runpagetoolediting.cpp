@@ -313,7 +313,7 @@ private slots:
             QVERIFY(QXK_WAIT_FOR(!camera->IsRunning() && cellCounts() == CameraCounts(camera),
                                  "the camera idle and its counts in its cell", 15000));
             QVERIFY(monitor->close());
-            QVERIFY(QXK_WAIT_FOR(m_window->isVisible() && !monitor->isVisible() && !TVNCustomLoadingDialog::isLoading(0),
+            QVERIFY(QXK_WAIT_FOR(m_window->isVisible() && !monitor->isVisible() && !TVNCustomLoadingDialog::AnyLoading(),
                                  "the main window back from the monitor", 20000));
         } else {
             m_window->CameraCombo()->setCurrentIndex(1);

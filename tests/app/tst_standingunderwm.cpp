@@ -26,6 +26,7 @@
 #include "TVNCustom.h"
 #include "TVNCustomFolderSelectWidget.h"
 #include "TVNCustomLineEditWithIcon.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomMessageBox.h"
@@ -54,6 +55,13 @@
 
 namespace {
 
+// The loading window of the test's own work.
+TVNCustomLoading& TestLoading()
+{
+    static TVNCustomLoading loading;
+    return loading;
+}
+
 QWidget* ShownTopLevel(const std::function<bool(QWidget*)>& which)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -78,7 +86,7 @@ TVNCustomMessageBox* ShownBox(const QString& text)
 
 QWidget* Loading()
 {
-    QWidget* loading = TVNCustomLoadingDialog::instance();
+    QWidget* loading = TVNCustomLoadingDialog::Latest();
     return loading != nullptr && Hand::Exposed(loading) ? loading : nullptr;
 }
 
@@ -146,7 +154,7 @@ private:
     {
         return DriveSteps(steps, [] {
             ReleaseLoadingCalls();
-            TVNCustomLoadingDialog::hideLoading();
+            TestLoading().Hide();
         });
     }
 
@@ -220,7 +228,7 @@ private:
         QElapsedTimer moving;
         moving.start();
         auto over = [owner, to] {
-            QWidget* loading = TVNCustomLoadingDialog::instance();
+            QWidget* loading = TVNCustomLoadingDialog::Latest();
             return loading != nullptr && owner->frameGeometry().topLeft() == to
                    && (loading->frameGeometry().center() - owner->frameGeometry().center()).manhattanLength() <= 2;
         };
@@ -232,7 +240,7 @@ private:
         }
         return hand.WaitFor(over, QStringLiteral("the loading window over the moved %1").arg(what), 10000,
                             [owner] {
-                                QWidget* loading = TVNCustomLoadingDialog::instance();
+                                QWidget* loading = TVNCustomLoadingDialog::Latest();
                                 const QRect frame = owner->frameGeometry();
                                 return QStringLiteral("%1 at %2,%3 %4x%5, the loading window's centre %6,%7")
                                     .arg(Name(owner))
@@ -265,7 +273,7 @@ private slots:
     void cleanup()
     {
         ReleaseLoadingCalls();
-        TVNCustomLoadingDialog::hideLoading();
+        TestLoading().Hide();
         if (m_window != nullptr)
             m_window->hide();
         delete m_window.data();
@@ -331,15 +339,15 @@ private slots:
 
     // The loading windows of the client's work stand over the window they hold, whichever that
     // is, and follow it: a login's over the login dialog, a logout's over the window left when
-    // an Operator closes the monitor, the automatic login's over the monitor the client started
-    // with (the main window hidden), the project list's refresh over Project Management opened
-    // with it (from the main window, and from a monitor cell's Switch Project).
+    // an Operator closes the monitor, a work's over the monitor the client started with (the main
+    // window hidden), the project list's refresh over Project Management opened with it (from the
+    // main window, and from a monitor cell's Switch Project).
     void loadingStandsOverTheWindowItHolds_data()
     {
         QTest::addColumn<QString>("work");
         QTest::newRow("Logging In... over the login dialog") << "login";
         QTest::newRow("Logging Out... as an Operator closes the monitor") << "logout";
-        QTest::newRow("Auto Logging In... over the monitor at the start") << "auto login";
+        QTest::newRow("a work's loading window over the monitor at the start") << "auto login";
         QTest::newRow("Refreshing project list... over Project Management") << "project list";
         QTest::newRow("Refreshing project list... over a monitor cell's Switch Project") << "cell's project list";
     }
@@ -360,7 +368,7 @@ private slots:
                 if (!hand.Click([w] { return w->ToolButton(VextraClient::BtnCameraManagement); }, QStringLiteral("Camera Management"))
                     || !hand.WaitFor([login] { return Active(login) && Loading() == nullptr; }, QStringLiteral("the login dialog active")))
                     return false;
-                Hand::Do([] { TVNCustomLoadingDialog::showLoading(QStringLiteral("Logging In...")); });
+                Hand::Do([] { TestLoading().Show(QStringLiteral("Logging In...")); });
                 YdDeviceTree* tree = Hand::OnGui([login] { return login->DeviceOptWidget()->DeviceTree(); });
                 return LoadingHolds(hand, login, QStringLiteral("the login dialog"), [tree](QPoint* at) {
                     QTreeWidgetItem* camera = tree->findCameraItem(3);
@@ -387,7 +395,7 @@ private slots:
                 if (!hand.WaitFor([w, monitor] { return Active(monitor) && !w->isVisible() && Loading() == nullptr; },
                                   QStringLiteral("the monitor active, the main window hidden")))
                     return false;
-                Hand::Do([] { TVNCustomLoadingDialog::showLoading(QStringLiteral("Auto Logging In...")); });
+                Hand::Do([] { TestLoading().Show(QStringLiteral("Loading...")); });
                 return LoadingHolds(hand, monitor, QStringLiteral("the monitor"));
             }
             std::function<QWidget*()> button = [w] { return static_cast<QWidget*>(w->ToolButton(VextraClient::BtnProject)); };
@@ -420,8 +428,8 @@ private slots:
     // Past the bound a close asks "Exit now?", and the question stands over the loading window it
     // asks about: over it in the window manager's order (its text and buttons whole), told to stand
     // over it, and moved alone (the loading window stays over the window it holds). A hung login
-    // from the login dialog, a hung logout as an Operator closes the monitor, the automatic login
-    // at the start of the monitoring; in English and in Chinese.
+    // from the login dialog, a hung logout as an Operator closes the monitor, a work's over the
+    // monitor at the start of the monitoring; in English and in Chinese.
     void exitQuestionStandsOverTheLoadingWindow_data()
     {
         QTest::addColumn<QString>("work");
@@ -432,7 +440,7 @@ private slots:
                 << QStringLiteral("login") << chinese;
             QTest::newRow(qPrintable(QStringLiteral("a hung logout as an Operator closes the monitor%1").arg(language)))
                 << QStringLiteral("logout") << chinese;
-            QTest::newRow(qPrintable(QStringLiteral("the automatic login over the monitor%1").arg(language)))
+            QTest::newRow(qPrintable(QStringLiteral("a work's loading window over the monitor%1").arg(language)))
                 << QStringLiteral("auto login") << chinese;
         }
     }
@@ -493,7 +501,7 @@ private slots:
                     if (!hand.Click(close, QStringLiteral("the monitor's close")))
                         return false;
                 } else {
-                    Hand::Do([] { TVNCustomLoadingDialog::showLoading(QStringLiteral("Auto Logging In...")); });
+                    Hand::Do([] { TestLoading().Show(QStringLiteral("Loading...")); });
                 }
             }
             if (!hand.WaitFor(
@@ -603,7 +611,7 @@ private slots:
             VextraClient* w = m_window;
             if (!hand.WaitFor([w] { return Active(w) && Loading() == nullptr; }, QStringLiteral("the main window active")))
                 return false;
-            Hand::Do([] { TVNCustomLoadingDialog::showLoading(QStringLiteral("Refreshing project list...")); });
+            Hand::Do([] { TestLoading().Show(QStringLiteral("Refreshing project list...")); });
             if (!LoadingHolds(hand, w, QStringLiteral("the main window")))
                 return false;
             QWidget* aside = other.data();

@@ -864,6 +864,116 @@ private slots:
         QCOMPARE(after.nCurValue, before.nCurValue);
     }
 
+    // IO Settings' sync time typed and left (no Return) on the Project Switch page, then the dialog
+    // closed by the client: the camera switches its project by its inputs, is logged out, or
+    // drops off the network. The field's change goes as the dialog closes: written to nothing
+    // (refused and said once where the camera loaded another project, not made for a camera that
+    // goes). No loading window is left behind, and the camera is logged in again at once.
+    void ioSyncTimeLeftAsTheDialogGoes_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a switch by inputs") << "switch";
+        QTest::newRow("Enable pressed, the camera slow to take the sync time, a switch by inputs") << "enable, switch";
+        QTest::newRow("a logout") << "logout";
+        QTest::newRow("the camera offline") << "offline";
+    }
+    void ioSyncTimeLeftAsTheDialogGoes()
+    {
+        QFETCH(QString, cause);
+        QVERIFY(Open());
+        const QString serial = kSerial;
+        IntValueInfo before;
+        QVERIFY(m_camera->GetIntValue("LineBackTime", &before, true));
+        TVNCustomTest::ClearMessages();
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        QPointer<IOSettings> dialog;
+        bool typed = false, gone = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* shown) {
+            dialog = qobject_cast<IOSettings*>(shown);
+            if (dialog == nullptr || !IoSettingsCalls::Ended(dialog))
+                return 0;
+            QListWidget* pages = dialog->PageList();
+            QTest::mouseClick(pages->viewport(), Qt::LeftButton, {},
+                              pages->visualItemRect(pages->item(IOSettings::PageProjectSwitch)).center());
+            if (!IoSettingsCalls::Ended(dialog))
+                return 0;
+            // Typed into the field as a user does, and left there.
+            QApplication::setActiveWindow(dialog);
+            QLineEdit* field = dialog->SyncTimeControl()->spinBox()->findChild<QLineEdit*>();
+            field->setFocus(Qt::MouseFocusReason);
+            field->selectAll();
+            QTest::keyClicks(field, QString::number(before.nCurValue + 500));
+            typed = dialog->SyncTimeControl()->spinBox()->hasFocus() && dialog->CameraWork() == nullptr;
+            if (cause == QLatin1String("enable, switch")) {
+                // Enable clicked: the field is left, its write held by the camera; Enable waits for
+                // its turn. The camera switches meanwhile, then takes the write.
+                HeldCall held(QStringLiteral("SetIntValue"));
+                QTest::mouseClick(dialog->EnableButton(), Qt::LeftButton);
+                typed = typed && QXK_WAIT_FOR(held.Waiting() > 0 && dialog->WaitingCameraWork() == 1,
+                                              "the sync time's write held, Enable waiting", kWorkMs);
+                YdSimWorld::Instance().SetInputLevels(serial, 0x2);
+                typed = typed && QXK_WAIT_FOR(m_window->CurrentSchemeName() == QLatin1String("Count_Parts"),
+                                              "the switch shown under the held write", kWorkMs);
+                held.Back();
+            } else if (cause.endsWith(QLatin1String("switch")))
+                YdSimWorld::Instance().SetInputLevels(serial, 0x2);
+            else if (cause == QLatin1String("logout"))
+                m_window->OnSigLogOutCamera();
+            else
+                YdSimWorld::Instance().Disconnect(serial);
+            gone = QXK_WAIT_FOR(dialog.isNull() || !dialog->isVisible(), "the dialog closed by the client", kWorkMs);
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnIOSettings), Qt::LeftButton);
+        QVERIFY2(typed, "the sync time typed, not yet taken");
+        QVERIFY(gone);
+        QVERIFY(QXK_WAIT_FOR(dialog.isNull(), "the dialog deleted", kWorkMs));
+        const bool switched = cause.endsWith(QLatin1String("switch"));
+        if (switched) {
+            QVERIFY(QXK_WAIT_FOR(m_window->CurrentSchemeName() == QLatin1String("Count_Parts"), "the switch shown", kWorkMs));
+        } else {
+            QVERIFY(QXK_WAIT_FOR(YdControlManager::Instance()->GetDevice(1) == nullptr, "the camera logged out", kWorkMs));
+            m_camera = nullptr;
+        }
+        QVERIFY2(QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading(), "every loading window gone with its work", kWorkMs),
+                 qPrintable(TVNCustomLoadingDialog::Latest() != nullptr ? TVNCustomLoadingDialog::Latest()->labelText() : QString()));
+        // Nothing reached the camera from the closed dialog, and what was held back is said once.
+        if (cause == QLatin1String("offline"))
+            YdSimWorld::Instance().Reconnect(serial);
+        if (!switched) {
+            QVERIFY(SimCameras::Login(1, QStringLiteral("Admin")));
+            m_window->OnSigLogin(1);
+            m_camera = YdControlManager::Instance()->GetDevice(1);
+            QVERIFY(QXK_WAIT_FOR(YdUtilInteface::GetCurrentCameraIndex() == 1, "the camera logged in again", kWorkMs));
+        }
+        // Taken by the camera only where it had the write before the switch.
+        IntValueInfo after;
+        QVERIFY(m_camera != nullptr && m_camera->GetIntValue("LineBackTime", &after, true));
+        QCOMPARE(after.nCurValue, before.nCurValue + (cause == QLatin1String("enable, switch") ? 500 : 0));
+        const auto said = [] {
+            QStringList texts;
+            for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages()) {
+                if (m.text.contains(QLatin1String("sync time")) || m.text.contains(QLatin1String("Nothing was written")))
+                    texts << m.text;
+            }
+            return texts;
+        };
+        // The field left as the dialog closed for the load: held back and said once. Enable asked for
+        // before the load: made in its turn (the switch table is the camera's, not the project's),
+        // nothing said. At most once otherwise (the offscreen platform hands the keyboard to the
+        // logout's loading window, and the field is left then, while the camera is still there).
+        const bool enabled = cause == QLatin1String("enable, switch");
+        if (cause == QLatin1String("switch"))
+            QVERIFY(QXK_WAIT_FOR(!said().isEmpty(), "the held-back write said", kWorkMs));
+        QVERIFY2(cause == QLatin1String("switch") ? said().size() == 1 : enabled ? said().isEmpty() : said().size() <= 1,
+                 qPrintable(said().join(QLatin1Char('\n'))));
+        bool tableWritten = false;
+        for (const YdSimWorld::CallRecord& call : YdSimWorld::Instance().CallLog(kSerial))
+            tableWritten = tableWritten || call.operation == QLatin1String("SetSwitchConfig");
+        QCOMPARE(tableWritten, enabled);
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading(), "the login's loading windows gone", kWorkMs));
+    }
+
     // The camera has announced a switch by its inputs and the main window has not shown it yet:
     // the user still sees Bottle_Cap, and a click in the window writes nothing.
     void clickBeforeTheSwitchIsShown()

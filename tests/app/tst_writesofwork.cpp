@@ -179,7 +179,7 @@ private slots:
         YdMultiClient* monitor = m_window->MultiClient();
         QTest::mouseClick(m_window->ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
         QVERIFY(QXK_WAIT_FOR(monitor->isVisible() && !m_window->isVisible() && !monitor->RunStateFuture().isRunning()
-                                 && !TVNCustomLoadingDialog::isLoading(0),
+                                 && !TVNCustomLoadingDialog::AnyLoading(),
                              "the monitor up", 20000));
         auto* cell = qobject_cast<YdMultiOneRender*>(monitor->Grid()->FindRender(1));
         QVERIFY(cell != nullptr && cell->GetRunButton() != nullptr);
@@ -287,7 +287,7 @@ private slots:
             QVERIFY2(written && Calls().contains(QStringLiteral("SetNGOutputConfig")), qPrintable(Calls().join(QLatin1Char(' '))));
         }
         QVERIFY(monitor->close());
-        QVERIFY(QXK_WAIT_FOR(m_window->isVisible() && !monitor->isVisible() && !TVNCustomLoadingDialog::isLoading(0),
+        QVERIFY(QXK_WAIT_FOR(m_window->isVisible() && !monitor->isVisible() && !TVNCustomLoadingDialog::AnyLoading(),
                              "the main window back from the monitor", 20000));
     }
 

@@ -196,7 +196,7 @@ private slots:
         dialog.WaitWhileSwitching(owner.panel.LoginThread());
         QVERIFY(!dialog.IsSwitching());
         QCOMPARE(dialog.IsSwitchSuccess(), announced);
-        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
     }
 
     void waitsOnlyForItsCamera()

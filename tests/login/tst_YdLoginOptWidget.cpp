@@ -348,7 +348,7 @@ private slots:
         QVERIFY(panel.findChild<TVNCustomLoadingDialog*>() == nullptr);
         QTRY_COMPARE(logins.count(), 1);
         QVERIFY(panel.GetLoginResult());
-        QTRY_VERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        QTRY_VERIFY(!TVNCustomLoadingDialog::AnyLoading());
         const QList<TVNCustomTest::LoadingEvent> events = TVNCustomTest::LoadingEvents();
         QVERIFY(events.size() >= 2);
         QVERIFY(events.first().shown);

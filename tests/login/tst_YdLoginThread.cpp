@@ -274,12 +274,12 @@ private slots:
     {
         auto thread = std::make_unique<YdLoginThread>();
         thread->StartLogin(Request(1, 1, "admin123"), QStringLiteral("Logging In..."));
-        QVERIFY(TVNCustomLoadingDialog::isLoading(0));
+        QVERIFY(TVNCustomLoadingDialog::AnyLoading());
         // Ended, with its end still queued: no event is handled meanwhile.
         QVERIFY2(thread->wait(20000), "the login run's end");
         thread.reset();
         QCoreApplication::processEvents();
-        QVERIFY2(!TVNCustomLoadingDialog::isLoading(0), "the loading window is left up after its worker");
+        QVERIFY2(!TVNCustomLoadingDialog::AnyLoading(), "the loading window is left up after its worker");
     }
 
     // Every login ends with a signal, also when no object can be made or the camera goes away.

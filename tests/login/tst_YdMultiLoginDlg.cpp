@@ -64,7 +64,7 @@ private slots:
             panel->StartLogout({1}, said);
         QPointer<YdLoginThread> worker = panel->LoginThread();
         QVERIFY(QTest::qWaitFor([&] { return YdSimWorld::Instance().HeldCallsWaiting(call) > 0; }, 10000));
-        QCOMPARE(TVNCustomLoadingDialog::isLoading(0) ? TVNCustomLoadingDialog::instance(0)->labelText() : QString(), said);
+        QCOMPARE(TVNCustomLoadingDialog::AnyLoading() ? TVNCustomLoadingDialog::Latest()->labelText() : QString(), said);
         // A dialog that waited for the held call would not go: the camera answers after a while in
         // any case, and the test then fails.
         LateGuard late([&] { YdSimWorld::Instance().HoldCalls(call, false); });
@@ -72,10 +72,10 @@ private slots:
         late.Back();
         QVERIFY2(!late.AnsweredLate(), "the dialog went while the camera still held its run");
         QVERIFY2(!worker.isNull() && worker->isRunning(), "the run still under way");
-        QVERIFY2(TVNCustomLoadingDialog::isLoading(0), "the loading window stays with the run");
+        QVERIFY2(TVNCustomLoadingDialog::AnyLoading(), "the loading window stays with the run");
         YdSimWorld::Instance().HoldCalls(call, false);
         QTRY_VERIFY2_WITH_TIMEOUT(worker.isNull(), "the run's end, and its worker gone", 10000);
-        QTRY_VERIFY2(!TVNCustomLoadingDialog::isLoading(0), "the loading window gone with the run");
+        QTRY_VERIFY2(!TVNCustomLoadingDialog::AnyLoading(), "the loading window gone with the run");
     }
 
     void closeButtonReturnsFalse()
@@ -148,7 +148,7 @@ private slots:
         TVNCustomTest::ClearLoadingEvents();
         QCOMPARE(dialog.ExecLogin(requests, QStringLiteral("Auto Logging In...")), result);
         QCOMPARE(dialog.GetResult(), result);
-        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
         // Shown while the logins run (not at all when they were over before the first look, as on
         // a loaded machine), and hidden with their end.
         const QList<TVNCustomTest::LoadingEvent> events = TVNCustomTest::LoadingEvents();

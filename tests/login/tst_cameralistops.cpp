@@ -343,8 +343,8 @@ private slots:
         dialog->cOnOKClicked();
         QPointer<QThread> start = dialog->StartThread();
         QVERIFY(QTest::qWaitFor([&] { return YdSimWorld::Instance().HeldCallsWaiting(call) > 0; }, 10000));
-        QVERIFY(TVNCustomLoadingDialog::isLoading(0));
-        QCOMPARE(TVNCustomLoadingDialog::instance(0)->labelText(), QStringLiteral("Start Virtual camera App"));
+        QVERIFY(TVNCustomLoadingDialog::AnyLoading());
+        QCOMPARE(TVNCustomLoadingDialog::Latest()->labelText(), QStringLiteral("Start Virtual camera App"));
         dialog->cOnCancelCliked();
         dialog->close();
         QVERIFY2(dialog->isVisible() && dialog->IsStarting(), "neither Cancel nor a close ends the dialog while the start runs");
@@ -355,10 +355,10 @@ private slots:
         late.Back();
         QVERIFY2(!late.AnsweredLate(), "the dialog went while the plug-in still held the start");
         QVERIFY2(!start.isNull() && start->isRunning(), "the start still under way");
-        QVERIFY2(TVNCustomLoadingDialog::isLoading(0), "the loading window stays with the start");
+        QVERIFY2(TVNCustomLoadingDialog::AnyLoading(), "the loading window stays with the start");
         YdSimWorld::Instance().HoldCalls(call, false);
         QTRY_VERIFY2_WITH_TIMEOUT(start.isNull(), "the start's end, and its thread gone", 10000);
-        QTRY_VERIFY2(!TVNCustomLoadingDialog::isLoading(0), "the loading window gone with the start");
+        QTRY_VERIFY2(!TVNCustomLoadingDialog::AnyLoading(), "the loading window gone with the start");
     }
 
     void virtualDialogCatalogue()

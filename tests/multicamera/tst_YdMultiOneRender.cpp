@@ -101,7 +101,7 @@ class tst_YdMultiOneRender : public QObject
     QString Text(TVNCustomLabel* label) { return label != nullptr ? label->text() : QString(); }
     // A bind's reads come from the cell's worker.
     bool WaitBound() { return QXK_WAIT_FOR(!m_cell->BindPending(), "the bind's reads from the camera", 10000); }
-    bool WaitRunOpEnd() { return QTest::qWaitFor([] { return !TVNCustomLoadingDialog::isLoading(YdMultiOneRender::kRunLoadingId); }, 10000); }
+    bool WaitRunOpEnd() { return QTest::qWaitFor([] { return !TVNCustomLoadingDialog::AnyLoading(); }, 10000); }
 
 private slots:
     void initTestCase()
@@ -130,8 +130,7 @@ private slots:
             delete m_cell;
             m_cell = nullptr;
         }
-        TVNCustomLoadingDialog::hideLoading(YdMultiOneRender::kRunLoadingId);
-        TVNCustomLoadingDialog::hideLoading(0);
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading(), "every loading window gone with its work", 10000));
         MultiCameraSim::LogoutAll();
     }
 
@@ -288,7 +287,7 @@ private slots:
         QVERIFY(m_cell->IsPolling());
         QList<TVNCustomTest::LoadingEvent> shown;
         for (const auto& e : TVNCustomTest::LoadingEvents())
-            if (e.shown && e.id == YdMultiOneRender::kRunLoadingId)
+            if (e.shown && e.text.endsWith(QLatin1String("Running")))
                 shown << e;
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.at(0).text, QString("Start Running"));
@@ -350,16 +349,74 @@ private slots:
         QCOMPARE(Text(Header()->TimeCostValue()) != "--", true);
     }
 
-    // One run operation at a time across all cells.
+    // One run operation at a time across all cells: while another cell's run (its call held by
+    // its camera) holds its window up, this cell's run buttons start nothing; once it has ended,
+    // they do.
     void clickIgnoredWhileARunOperationIsInProgress()
     {
-        TVNCustomLoadingDialog::showLoading("busy", YdMultiOneRender::kRunLoadingId);
+        IYdDeviceControl* second = MultiCameraSim::Login(2);
+        QVERIFY(second != nullptr);
+        YdControlManager::Instance()->ConfirmSession(2);
+        auto other = std::make_unique<YdMultiOneRender>(2);
+        other->show();
+        other->BindCamera(true);
+        QVERIFY(QXK_WAIT_FOR(!other->BindPending(), "the other cell's bind", 10000));
+        const auto unbind = qScopeGuard([&] { other->BindCamera(false); });
+        HeldCall held(QStringLiteral("RunOnce@") + MultiCameraSim::Serial(2));
+        QTest::mouseClick(other->GetRunOnceButton(), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("RunOnce")) > 0,
+                             "the other cell's run inside its held call", 10000));
+        held.Back();
         QTest::mouseClick(m_cell->GetRunButton(), Qt::LeftButton);
         QTest::mouseClick(m_cell->GetRunOnceButton(), Qt::LeftButton);
         QTest::qWait(50);
         QCOMPARE(MultiCameraSim::CountCalls(kCamera, "StartRun"), 0);
         QCOMPARE(MultiCameraSim::CountCalls(kCamera, "RunOnce"), 0);
         QVERIFY(!Running(kCamera));
+        held.Release();
+        QVERIFY(WaitRunOpEnd());
+        QTest::mouseClick(m_cell->GetRunOnceButton(), Qt::LeftButton);
+        QVERIFY(WaitRunOpEnd());
+        QCOMPARE(MultiCameraSim::CountCalls(kCamera, "RunOnce"), 1);
+    }
+
+    // Two cells whose cameras switch project by their inputs at once: each cell's "Scheme
+    // switching..." goes with its own camera's switch, whichever ends first; the other stays up.
+    void switchWindowsOfTwoCellsEndEachWithItsOwn_data()
+    {
+        QTest::addColumn<bool>("thisEndsFirst");
+        QTest::newRow("this cell's switch ends first") << true;
+        QTest::newRow("the other cell's switch ends first") << false;
+    }
+    void switchWindowsOfTwoCellsEndEachWithItsOwn()
+    {
+        QFETCH(bool, thisEndsFirst);
+        IYdDeviceControl* second = MultiCameraSim::Login(2);
+        QVERIFY(second != nullptr);
+        YdControlManager::Instance()->ConfirmSession(2);
+        auto other = std::make_unique<YdMultiOneRender>(2);
+        other->show();
+        other->BindCamera(true);
+        QVERIFY(QXK_WAIT_FOR(!other->BindPending(), "the other cell's bind", 10000));
+        const auto unbind = qScopeGuard([&] { other->BindCamera(false); });
+        const QString switching = QStringLiteral("Scheme switching...");
+        const auto shown = [&switching] {
+            int n = 0;
+            for (TVNCustomLoadingDialog* window : TVNCustomLoadingDialog::Windows())
+                n += window->WorkText() == switching ? 1 : 0;
+            return n;
+        };
+        // As the cameras say it, on their own threads.
+        YdMultiOneRender::OnMessageCallBack("DISwitch", kCamera, m_cell);
+        YdMultiOneRender::OnMessageCallBack("DISwitch", 2, other.get());
+        QVERIFY(QXK_WAIT_FOR(shown() == 2, "both cells' switch windows", 10000));
+        YdMultiOneRender::OnMessageCallBack("DISwitch_OK", thisEndsFirst ? kCamera : 2, thisEndsFirst ? m_cell : other.get());
+        QVERIFY(QXK_WAIT_FOR(shown() == 1, "the first switch's window gone", 10000));
+        QTest::qWait(50);
+        QCOMPARE(shown(), 1);
+        YdMultiOneRender::OnMessageCallBack("DISwitch_OK", thisEndsFirst ? 2 : kCamera, thisEndsFirst ? other.get() : m_cell);
+        QVERIFY(QXK_WAIT_FOR(shown() == 0, "the second switch's window gone with its own end", 10000));
+        QVERIFY(WaitRunOpEnd());
     }
 
     // On test images both buttons are off while the run goes on; the camera's end message
@@ -424,7 +481,7 @@ private slots:
         if (refused)
             YdSimWorld::Instance().FailNext(MultiCameraSim::Serial(kCamera), "ResetRunCounters", 0x80000001, "busy");
         QTest::mouseClick(Header()->ResetButton(), Qt::LeftButton);
-        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(YdMultiOneRender::kResetLoadingId), "the reset's end", 10000));
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading(), "the reset's end", 10000));
         QTRY_COMPARE(Text(Header()->TotalValue()), QString(refused ? "5" : "0"));
         QCOMPARE(Text(Header()->TimeCostValue()), refused ? cost : QString("--"));
         // No detection left, no rate either.
@@ -532,17 +589,17 @@ private slots:
         });
         QTest::mouseClick(once ? m_cell->GetRunOnceButton() : m_cell->GetRunButton(), Qt::LeftButton);
         QVERIFY(QXK_WAIT_FOR(world.HeldCallsWaiting(call) > 0, "the run inside the held call", 10000));
-        QVERIFY(TVNCustomLoadingDialog::instance(YdMultiOneRender::kRunLoadingId) != nullptr);
-        QCOMPARE(TVNCustomLoadingDialog::instance(YdMultiOneRender::kRunLoadingId)->labelText(), loading);
+        QVERIFY(TVNCustomLoadingDialog::Latest() != nullptr);
+        QCOMPARE(TVNCustomLoadingDialog::Latest()->labelText(), loading);
         QElapsedTimer took;
         took.start();
         m_cell->BindCamera(false);
         delete m_cell;
         m_cell = nullptr;
         QVERIFY2(took.elapsed() < 2000, qPrintable(QStringLiteral("the cell's end waited %1 ms for its run").arg(took.elapsed())));
-        QVERIFY(TVNCustomLoadingDialog::isLoading(YdMultiOneRender::kRunLoadingId));
+        QVERIFY(TVNCustomLoadingDialog::AnyLoading());
         answer = true;
-        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(YdMultiOneRender::kRunLoadingId),
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading(),
                              "the run's loading window gone with the run", 10000));
         QVERIFY(QXK_WAIT_FOR(YdWorkerChain::HandedOverRunning() == 0, "the handed-over run's end", 10000));
         QCOMPARE(MultiCameraSim::CountCalls(kCamera, call), 1);
@@ -559,12 +616,12 @@ private slots:
     {
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("action");
-        QTest::addColumn<int>("loadingId");     // -1: the cell's header says it waits
+        QTest::addColumn<int>("loadingId");     // -1: the cell's header says it waits; else a loading window of its own
         QTest::addColumn<QString>("waitText");
         QTest::addColumn<bool>("close");
-        const int reset = YdMultiOneRender::kResetLoadingId;
-        const int save = YdMultiOneRender::kSaveLoadingId;
-        const int run = YdMultiOneRender::kRunLoadingId;
+        const int reset = 1;
+        const int save = 1;
+        const int run = 1;
         const QString waiting = YdMultiOneRender::WaitingText();
         QTest::newRow("bind: image size") << "GetImageSize" << "bind" << -1 << waiting << false;
         QTest::newRow("bind: scheme name") << "GetCurrentSchemeName" << "bind" << -1 << waiting << false;
@@ -650,8 +707,10 @@ private slots:
             if (heldTicks < 25 || (!otherMoved && holding.elapsed() < 15000))
                 return;
             waitingCalls = held.Waiting();
-            if (loadingId >= 0)
-                shownText = TVNCustomLoadingDialog::isLoading(loadingId) ? TVNCustomLoadingDialog::instance(loadingId)->labelText() : QString();
+            if (loadingId >= 0) {
+                TVNCustomLoadingDialog* window = TVNCustomLoadingDialog::Saying(waitText);
+                shownText = window != nullptr ? window->labelText() : QString();
+            }
             else if (!cell.isNull() && cell->GetHeader() != nullptr) {
                 COneRenderRunInfoWidget* header = cell->GetHeader();
                 shownText = header->WaitingText();
@@ -667,6 +726,7 @@ private slots:
                 cell->Retire();   // as the monitor does at the camera's logout
                 m_cell = nullptr;  // the retired cell frees itself: cleanup() must not find it, whatever fails
                 closeMs = took.elapsed();
+                m_cell = nullptr;   // the monitor's to free now, not cleanup()'s
             }
             released = true;
             held.Release();
@@ -709,7 +769,7 @@ private slots:
             m_cell = nullptr;
             QVERIFY(QXK_WAIT_FOR(cell.isNull(), "the closed cell freed", 10000));
             if (loadingId >= 0)
-                QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(loadingId), "the window gone with its work", 10000));
+                QVERIFY(QXK_WAIT_FOR(TVNCustomLoadingDialog::Saying(waitText) == nullptr, "the window gone with its work", 10000));
             QVERIFY(QXK_WAIT_FOR(YdWorkerChain::HandedOverRunning() == 0, "the handed-over work's end", 10000));
         } else if (action.startsWith("bind")) {
             QVERIFY(QXK_WAIT_FOR(!m_cell->BindPending(), "the bind's reads landed", 10000));
@@ -726,16 +786,16 @@ private slots:
             // the ticks during the hold made no poll of their own
             QCOMPARE(MultiCameraSim::CountCalls(kCamera, call), callsBefore + 1);
         } else if (action == "reset") {
-            QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(loadingId), "the reset's window gone", 10000));
-            QCOMPARE(Text(Header()->TotalValue()), QString("0"));
+            QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading() && Text(Header()->TotalValue()) == QLatin1String("0"),
+                                 "the reset's window gone and its outcome shown", 10000));
             QCOMPARE(m_cell->GetLastResult(), -1);
         } else if (action == "save") {
             QVERIFY(QXK_WAIT_FOR(TVNCustomTest::ExecLog().contains("YdProgressWidget"), "the save's progress after the answer", 10000));
-            QVERIFY(!TVNCustomLoadingDialog::isLoading(loadingId));
+            QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
             QCOMPARE(MultiCameraSim::CountCalls(kCamera, call), callsBefore + 1);
             QCOMPARE(MultiCameraSim::CountCalls(2, call), 0);
         } else if (action == "switch") {
-            QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(loadingId), "the stop's window gone", 10000));
+            QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading(), "the stop's window gone", 10000));
             QVERIFY(!Running(kCamera));
             QVERIFY(!m_camera->IsRunning());
         } else {
@@ -779,10 +839,10 @@ private slots:
         YdSimWorld::Instance().SetInputLevels(MultiCameraSim::Serial(kCamera), 0x2);
         QTRY_VERIFY_WITH_TIMEOUT(Running(kCamera), 10000);
         QVERIFY(WaitRunOpEnd());
-        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
         bool hinted = false;
         for (const auto& e : TVNCustomTest::LoadingEvents())
-            hinted = hinted || (e.id == 0 && e.shown && e.text == "Scheme switching...");
+            hinted = hinted || (e.shown && e.text == "Scheme switching...");
         QVERIFY(hinted);
         QTRY_COMPARE_WITH_TIMEOUT(Header()->GetSchemeName(), scheme, 10000);
         QVERIFY(m_camera->IsRunning());

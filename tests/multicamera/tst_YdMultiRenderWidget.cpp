@@ -304,7 +304,7 @@ private slots:
             auto* cell = qobject_cast<YdMultiOneRender*>(grid.FindRender(camera));
             QVERIFY(cell != nullptr);
             QTest::mouseClick(cell->GetRunOnceButton(), Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([] { return !TVNCustomLoadingDialog::isLoading(YdMultiOneRender::kRunLoadingId); }, 10000));
+            QVERIFY(QTest::qWaitFor([] { return !TVNCustomLoadingDialog::AnyLoading(); }, 10000));
             QVERIFY2(QTest::qWaitFor([cell] { return !cell->GetRenderView()->CurrentImage().isNull(); }, 10000),
                      "the run's picture in the cell");
         }

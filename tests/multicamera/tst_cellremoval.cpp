@@ -239,12 +239,12 @@ void tst_cellremoval::cellGoesWhileTheCameraHoldsItsProjectList()
     QVERIFY2(!held.AnsweredLate() && longestGap < 2000,
              qPrintable(QStringLiteral("the GUI thread stood still for %1 ms").arg(longestGap)));
     QVERIFY(!refresh.isNull() && refresh->isRunning());
-    QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+    QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
 
     held.Release();
     QVERIFY(QXK_WAIT_FOR(refresh.isNull(), "the handed-over read deleted at its end", 15000));
     QCOMPARE(YdWorkerStop::UnhandedWaits(), unhandedBefore);
-    QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+    QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
 }
 
 QTEST_MAIN(tst_cellremoval)

@@ -160,7 +160,7 @@ void tst_multiclient::defaultBindingAtFirstOpening()
     QCOMPARE(YdUtilInteface::GetWindowDivision(), 1);
     QCOMPARE(Calls(2, kTransferCalls, true), (QStringList{"SetFrameRateLimit(30)", "SetReduceImage(false)", "StartStream"}));
     QCOMPARE(Calls(1, kTransferCalls, true), (QStringList{"RegisterResultCallback(null)", "StopGrabbing"}));
-    QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+    QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
 
     // A stored binding is not replaced by the current camera at the next opening.
     YdUtilInteface::SetCurrentCameraIndex(1);
@@ -276,7 +276,7 @@ void tst_multiclient::cameraManagement()
     for (const char* key : {"SIM0000002", "SIM0000003"})
         QCOMPARE(RememberedPassword(key, USER_ROLE_ADMIN), QStringLiteral("admin123"));
     QCOMPARE(RememberedPassword("SIM0000001", USER_ROLE_ADMIN), QString());
-    QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+    QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
 }
 
 // A camera dragged onto the preview without a login (here the unreachable one) has no session to
@@ -478,7 +478,7 @@ void tst_multiclient::operatorEditSwitchesRoleFirst()
     emit window.Grid()->SigEditCamera(1);
     QCOMPARE(closed.count(), closes ? 1 : 0);
     QCOMPARE(window.isVisible(), !closes);
-    QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+    QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
     if (tipAnswer == 0) {
         QCOMPARE(TVNCustomTest::ExecLog(), QStringList{"SwitchUserRoleTipDlg"});
         QCOMPARE(int(YdUtilInteface::GetLoginRole(1)), int(USER_ROLE_OPERATOR));
@@ -578,7 +578,6 @@ void tst_multiclient::heldWorkerHoldsNothing_data()
 void tst_multiclient::heldWorkerHoldsNothing()
 {
     QFETCH(QString, then);
-    constexpr int kLoading = YdMultiClient::kRunStateLoadingId;
     auto window = std::make_unique<YdMultiClient>();
     QVERIFY(LogIn(*window, {1, 2, 3}));
     YdSimWorld& world = YdSimWorld::Instance();
@@ -597,8 +596,7 @@ void tst_multiclient::heldWorkerHoldsNothing()
     });
     const QFuture<void> first = window->StartExecCameraRunStateProc({1, 2, 3}, QStringLiteral("Reset Window Division..."));
     QVERIFY(QXK_WAIT_FOR(world.HeldCallsWaiting(held) > 0, "the worker inside the held call", 10000));
-    QVERIFY(TVNCustomLoadingDialog::instance(kLoading) != nullptr);
-    QCOMPARE(TVNCustomLoadingDialog::instance(kLoading)->labelText(), QStringLiteral("Reset Window Division..."));
+    QVERIFY(TVNCustomLoadingDialog::Saying(QStringLiteral("Reset Window Division...")) != nullptr);
     QElapsedTimer took;
     took.start();
     if (then == QLatin1String("run")) {
@@ -616,9 +614,9 @@ void tst_multiclient::heldWorkerHoldsNothing()
     QVERIFY2(took.elapsed() < 3000, qPrintable(QStringLiteral("%1 waited %2 ms for the held worker").arg(then).arg(took.elapsed())));
     QVERIFY(first.isRunning());
     // Its window stays with the work (also the run that replaced it waits for the held one).
-    QVERIFY(TVNCustomLoadingDialog::isLoading(kLoading));
+    QVERIFY(TVNCustomLoadingDialog::Saying(QStringLiteral("Reset Window Division...")) != nullptr);
     answer = true;
-    QVERIFY(QXK_WAIT_FOR(first.isFinished() && !TVNCustomLoadingDialog::isLoading(kLoading),
+    QVERIFY(QXK_WAIT_FOR(first.isFinished() && !TVNCustomLoadingDialog::AnyLoading(),
                          "the worker's end and its loading window gone", 10000));
     if (window != nullptr)
         QVERIFY(QXK_WAIT_FOR(window->RunStateFuture().isFinished(), "the run that followed", 10000));

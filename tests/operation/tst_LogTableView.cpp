@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(model->rowCount(), 0);
         QVERIFY2(worker->isRunning(), "the held search still under way");
         call.Release();
-        QVERIFY(QXK_WAIT_FOR(!worker->isRunning() && !TVNCustomLoadingDialog::isLoading(0),
+        QVERIFY(QXK_WAIT_FOR(!worker->isRunning() && !TVNCustomLoadingDialog::AnyLoading(),
                              "the held search's end and its loading window gone", 30000));
         // What it said on its way out has been taken.
         QVERIFY(timerFires());

@@ -68,10 +68,11 @@ int RowOf(SchemeSwitchTableView* table, const QString& pattern)
     return -1;
 }
 
-// The dialog's call to the camera (a read, a write) has ended.
+// The dialog's calls to the camera (a read, a write, and those asked for meanwhile) have ended.
 bool WorkEnded(IOSettings* d)
 {
-    return QXK_WAIT_FOR(d->CameraWork() == nullptr, "the end of the dialog's camera call", 10000);
+    return QXK_WAIT_FOR(d->CameraWork() == nullptr && d->WaitingCameraWork() == 0, "the end of the dialog's camera calls",
+                        10000);
 }
 
 // Enable clicked, its write run to its end.
@@ -324,7 +325,7 @@ private slots:
         QVERIFY(ClickEnable(d));
         QCOMPARE(MessageTexts(), QStringList{message});
         QCOMPARE(Sequence(1, {"SetSwitchConfig", "ExecuteCommand"}), calls);
-        QVERIFY(!TVNCustomLoadingDialog::isLoading(IOSettings::kWorkLoadingId));
+        QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
         QVERIFY(d->EnableResultLabel()->text().isEmpty());
     }
 
@@ -368,8 +369,8 @@ private slots:
         QVERIFY2(!held.AnsweredLate(), "Enable came back while the camera held its call");
         QPointer<QThread> worker = d->CameraWork();
         QVERIFY(QXK_WAIT_FOR(held.Waiting() > 0, "the write inside the held " + call, 10000));
-        QVERIFY(TVNCustomLoadingDialog::isLoading(IOSettings::kWorkLoadingId));
-        QCOMPARE(TVNCustomLoadingDialog::instance(IOSettings::kWorkLoadingId)->labelText(),
+        QVERIFY(TVNCustomLoadingDialog::AnyLoading());
+        QCOMPARE(TVNCustomLoadingDialog::Latest()->labelText(),
                  QStringLiteral("Enable settings..."));
         bool fired = false;
         QTimer::singleShot(0, [&fired] { fired = true; });
@@ -388,10 +389,10 @@ private slots:
             QVERIFY2(!d.isNull() && d->isVisible(), "the dialog stays while its write runs");
         }
         QVERIFY2(!worker.isNull() && worker->isRunning(), "the write still under way");
-        QVERIFY2(TVNCustomLoadingDialog::isLoading(IOSettings::kWorkLoadingId), "the loading window stays with the write");
+        QVERIFY2(TVNCustomLoadingDialog::AnyLoading(), "the loading window stays with the write");
         held.Release();
         QVERIFY(QXK_WAIT_FOR(worker.isNull(), "the write's end, and its thread gone", 10000));
-        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(IOSettings::kWorkLoadingId),
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading(),
                              "the loading window gone with the write", 10000));
         if (loggedOut) {
             QCoreApplication::processEvents();
@@ -451,8 +452,8 @@ private slots:
         QVERIFY2(!held.AnsweredLate(), "the dialog came back while the camera held its call");
         QPointer<QThread> worker = d->CameraWork();
         QVERIFY(QXK_WAIT_FOR(held.Waiting() > 0, "the dialog's call inside the held " + call, 10000));
-        QVERIFY(TVNCustomLoadingDialog::isLoading(IOSettings::kWorkLoadingId));
-        QCOMPARE(TVNCustomLoadingDialog::instance(IOSettings::kWorkLoadingId)->labelText(), words);
+        QVERIFY(TVNCustomLoadingDialog::AnyLoading());
+        QCOMPARE(TVNCustomLoadingDialog::Latest()->labelText(), words);
         bool fired = false;
         QTimer::singleShot(0, [&fired] { fired = true; });
         QVERIFY(QXK_WAIT_FOR(fired, "a GUI timer firing while the camera holds the call", 10000));
@@ -465,12 +466,62 @@ private slots:
         QVERIFY2(!worker.isNull() && worker->isRunning(), "the call still under way");
         held.Release();
         QVERIFY(QXK_WAIT_FOR(worker.isNull(), "the call's end, and its thread gone", 10000));
-        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(IOSettings::kWorkLoadingId),
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading(),
                              "the loading window gone with the call", 10000));
         QCOMPARE(d->SwitchTable()->rowCount(), 4);
         QCOMPARE(d->SyncTimeControl()->value(), action == QLatin1String("sync") ? 250 : 40);
         QCOMPARE(SyncTimeOnCamera(m_camera), action == QLatin1String("sync") ? 250 : 40);
         QVERIFY(TVNCustomTest::Messages().isEmpty());
+    }
+
+    // A user's action asked for while the dialog's call to the camera runs (the camera slow to
+    // answer it) is made in its turn, not dropped: Enable clicked while the sync time left just
+    // before is written, a sync time left while the switch table is read. Nothing is said.
+    void actionsAskedMeanwhileAreMadeInTurn_data()
+    {
+        QTest::addColumn<QString>("first");    // the call the camera holds
+        QTest::addColumn<QString>("held");
+        QTest::newRow("Enable while the sync time is written") << "sync" << "SetIntValue";
+        QTest::newRow("sync time while the switch table is read") << "visit" << "GetSwitchConfigJson";
+    }
+    void actionsAskedMeanwhileAreMadeInTurn()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, held);
+        QVERIFY(m_camera->SetIntValue("LineBackTime", 40));
+        IOSettings* d = Open();
+        d->SetCurrentPage(IOSettings::PageProjectSwitch);
+        Choose(d->SwitchTable(), "*10", "Label_Check");
+        Clear(1);
+        HeldCall hold(held);
+        if (first == QLatin1String("sync")) {
+            d->SyncTimeControl()->setValue(250);
+            emit d->SyncTimeControl()->sigReleaseValueChanged(250);
+        } else {
+            emit d->PageList()->itemClicked(d->PageItem(IOSettings::PageProjectSwitch));
+        }
+        QVERIFY(QXK_WAIT_FOR(hold.Waiting() > 0, "the dialog's call inside the held " + held, 10000));
+        if (first == QLatin1String("sync")) {
+            QTest::mouseClick(d->EnableButton(), Qt::LeftButton);
+        } else {
+            d->SyncTimeControl()->setValue(250);
+            emit d->SyncTimeControl()->sigReleaseValueChanged(250);
+        }
+        QCOMPARE(d->WaitingCameraWork(), 1);
+        hold.Back();
+        hold.Release();
+        QVERIFY(WorkEnded(d));
+        QCOMPARE(SyncTimeOnCamera(m_camera), qint64(250));
+        if (first == QLatin1String("sync")) {
+            QCOMPARE(Sequence(1, {"SetIntValue", "SetSwitchConfig", "ExecuteCommand"}),
+                     (QStringList{"SetIntValue", "SetSwitchConfig", "ExecuteCommand"}));
+            QCOMPARE(CameraAssignments(m_camera).value("*10"), QStringLiteral("Label_Check"));
+            QCOMPARE(d->EnableResultLabel()->text(), QStringLiteral("Project switch settings are in effect."));
+        } else {
+            QCOMPARE(Sequence(1, {"GetSwitchConfigJson", "SetIntValue"}), (QStringList{"GetSwitchConfigJson", "SetIntValue"}));
+        }
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+        QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
     }
 
     // Every click on "Project Switch" reads the table again; an unusable reply changes nothing.

@@ -639,7 +639,7 @@ private slots:
         QVERIFY2(!load.isNull() && load->isRunning(), "the held load still under way");
         call.Release();
         QVERIFY(QXK_WAIT_FOR(load.isNull() && !m_list->UpdateThread()->isRunning() && m_list->HeldLoad() == nullptr
-                                 && !TVNCustomLoadingDialog::isLoading(0) && StripNames(m_list) == after,
+                                 && !TVNCustomLoadingDialog::AnyLoading() && StripNames(m_list) == after,
                              "the held load gone and the strip as the camera has it", 30000));
         QCOMPARE(CameraNames(m_camera), after);
         // What the held load read is nowhere in the strip: the next image joins what it shows.
@@ -841,7 +841,7 @@ private slots:
         QVERIFY2(!call.AnsweredLate(), "the client back while the camera held the import");
         QVERIFY2(!import.isNull() && import->isRunning(), "the import still under way");
         call.Release();
-        QVERIFY(QXK_WAIT_FOR(import.isNull() && !TVNCustomLoadingDialog::isLoading(0),
+        QVERIFY(QXK_WAIT_FOR(import.isNull() && !TVNCustomLoadingDialog::AnyLoading(),
                              "the import's end, its thread and its loading window gone", 30000));
         QVERIFY(CameraNames(m_camera).contains(QStringLiteral("w.png")));
     }

@@ -3,6 +3,7 @@
 #include "IYdDeviceControl.h"
 #include "SchemeListRefreshThread.h"
 #include "SchemeSimFixture.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomTest.h"
 #include "YdSimSwitching.h"
@@ -97,46 +98,50 @@ private slots:
         QCOMPARE(loading.last().shown, false);
     }
 
-    // A refresh shows its loading window as it is asked for, or not at all when another one
-    // stands for the work then (a login's); one asked for again while it runs goes on under the
-    // same window. Its worker may run long after on a loaded machine, when that other window has
-    // gone and the user works again: no loading window may come then.
+    // A refresh shows a loading window of its own as it is asked for, whatever other work shows
+    // (a login's); one asked for again while it runs goes on under the same window, and the
+    // other work's end takes it down in no case. Its worker may run long after on a loaded
+    // machine: no loading window comes then that was not there at the ask.
     void loadingWindowDecidedWhenAskedFor_data()
     {
         QTest::addColumn<bool>("otherLoading");
         QTest::addColumn<bool>("again");
-        QTest::addColumn<QStringList>("expected");
         const QStringList own = {QStringLiteral("shown Refreshing project list..."), QStringLiteral("hidden")};
-        const QStringList none = {QStringLiteral("hidden")}; // the other one's end
-        QTest::newRow("no other loading window: its own at once") << false << false << own;
-        QTest::newRow("another one up, gone before the worker runs: none") << true << false << none;
-        QTest::newRow("asked again while it runs: one window for both runs") << false << true << own;
-        QTest::newRow("asked again while another one is up: none for either run") << true << true << none;
+        QTest::newRow("no other loading window") << false << false;
+        QTest::newRow("another one up, gone before the worker runs") << true << false;
+        QTest::newRow("asked again while it runs: one window for both runs") << false << true;
+        QTest::newRow("asked again while another one is up") << true << true;
     }
     void loadingWindowDecidedWhenAskedFor()
     {
         QFETCH(bool, otherLoading);
         QFETCH(bool, again);
-        QFETCH(QStringList, expected);
         SchemeListRefreshThread worker(-1);
         Refresh r(&worker);
+        TVNCustomLoading other;
         if (otherLoading)
-            TVNCustomLoadingDialog::showLoading(QStringLiteral("Switching Role..."), 0);
+            other.Show(QStringLiteral("Switching Role..."));
         TVNCustomTest::ClearLoadingEvents();
         worker.Refresh();
         if (again)
             worker.Refresh();
         // Before the worker's first word reaches this thread.
-        QCOMPARE(TVNCustomLoadingDialog::isLoading(0), true);
-        if (otherLoading)
-            TVNCustomLoadingDialog::hideLoading(0);
+        QVERIFY(TVNCustomLoadingDialog::Saying(QStringLiteral("Refreshing project list...")) != nullptr);
+        other.Hide();
+        QVERIFY2(TVNCustomLoadingDialog::Saying(QStringLiteral("Refreshing project list...")) != nullptr,
+                 "the other work's end leaves the refresh's window");
         QVERIFY(QTest::qWaitFor([&] { return r.ended && !worker.IsBusy(); }, 15000) && worker.wait(15000));
         QCoreApplication::processEvents();
         QStringList seen;
-        for (const TVNCustomTest::LoadingEvent& event : TVNCustomTest::LoadingEvents())
-            seen << (event.shown ? QStringLiteral("shown ") + event.text : QStringLiteral("hidden"));
-        QCOMPARE(seen, expected);
-        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        int id = -1;
+        for (const TVNCustomTest::LoadingEvent& event : TVNCustomTest::LoadingEvents()) {
+            if (event.shown && event.text == QLatin1String("Refreshing project list..."))
+                id = event.id;
+            if (event.id == id)
+                seen << (event.shown ? QStringLiteral("shown ") + event.text : QStringLiteral("hidden"));
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("shown Refreshing project list..."), QStringLiteral("hidden")}));
+        QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
     }
 
     // Added and removed schemes between two refreshes; the rest are updates.

@@ -511,12 +511,12 @@ private slots:
         QVERIFY2(!held.AnsweredLate() && took.elapsed() < 2000,
                  qPrintable(QStringLiteral("the window's end waited %1 ms for the camera").arg(took.elapsed())));
         QVERIFY(!worker.isNull() && worker->isRunning() && worker->parent() == qApp);
-        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
 
         held.Release();
         QVERIFY(QXK_WAIT_FOR(worker.isNull(), "the handed-over worker deleted at its end", 15000));
         QCOMPARE(YdWorkerStop::UnhandedWaits(), unhandedBefore);
-        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
     }
 
     // The camera holds the call that starts a project operation: the client stays alive (a GUI

@@ -16,6 +16,7 @@
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "YdWindowTickets.h"
 #include "YdControlManager.h"
 #include "YdSimWorld.h"
 
@@ -263,7 +264,7 @@ private slots:
         QPointer<QThread> worker = w->RefreshThread();
         const bool inCall = QTest::qWaitFor(
             [&] {
-                return TVNCustomLoadingDialog::isLoading(0)
+                return TVNCustomLoadingDialog::AnyLoading()
                        && YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("GetSwitchLineList")) > 0;
             },
             10000);
@@ -277,7 +278,7 @@ private slots:
         QVERIFY2(!worker.isNull() && worker->isRunning(), "the refresh still under way");
         YdSimWorld::Instance().HoldCalls(QStringLiteral("GetSwitchLineList"), false);
         QTRY_VERIFY2_WITH_TIMEOUT(worker.isNull(), "the refresh's end, and its thread gone with it", 10000);
-        QTRY_VERIFY2(!TVNCustomLoadingDialog::isLoading(0), "the refresh's loading window gone");
+        QTRY_VERIFY2(!TVNCustomLoadingDialog::AnyLoading(), "the refresh's loading window gone");
     }
 
     // OK while the camera holds the write: OK returns at once (nothing waits for the camera), the
@@ -287,12 +288,15 @@ private slots:
     void okWhileTheCameraHoldsTheWrite_data()
     {
         QTest::addColumn<bool>("dialogGoes");
-        QTest::newRow("dialog stays") << false;
-        QTest::newRow("dialog goes meanwhile") << true;
+        QTest::addColumn<bool>("endedForALoad");   // the client ends it meanwhile: it goes as the write ends
+        QTest::newRow("dialog stays") << false << false;
+        QTest::newRow("dialog goes meanwhile") << true << false;
+        QTest::newRow("dialog ended by the client for a load meanwhile") << false << true;
     }
     void okWhileTheCameraHoldsTheWrite()
     {
         QFETCH(bool, dialogGoes);
+        QFETCH(bool, endedForALoad);
         const QString call = QStringLiteral("SetEnumValue");
         auto* w = new SchemeSwitchCfgWidget(-1, "Count_Parts", SCHEME_SWITCH_PARAMS());
         QPointer<SchemeSwitchCfgWidget> alive(w);
@@ -310,8 +314,8 @@ private slots:
         QVERIFY2(!late.AnsweredLate(), "OK came back while the camera held the write");
         QPointer<QThread> worker = w->OkWorker();
         QVERIFY(QTest::qWaitFor([&] { return YdSimWorld::Instance().HeldCallsWaiting(call) > 0; }, 10000));
-        QVERIFY(TVNCustomLoadingDialog::isLoading(0));
-        QCOMPARE(TVNCustomLoadingDialog::instance(0)->labelText(), QStringLiteral("Auto-Switch Setting..."));
+        QVERIFY(TVNCustomLoadingDialog::AnyLoading());
+        QCOMPARE(TVNCustomLoadingDialog::Latest()->labelText(), QStringLiteral("Auto-Switch Setting..."));
         bool fired = false;
         QTimer::singleShot(0, [&fired] { fired = true; });
         QTRY_VERIFY2(fired, "a timer fired while the camera holds the write");
@@ -319,17 +323,20 @@ private slots:
             w->Leave();
             QTRY_VERIFY2(alive.isNull(), "the dialog gone at once");
         } else {
+            if (endedForALoad)
+                YdWindowTickets::End(w);
             w->close();
             QTest::keyClick(w, Qt::Key_Escape);
             QCoreApplication::processEvents();
             QVERIFY2(!alive.isNull() && w->isVisible(), "the dialog stays while its write runs");
         }
         QVERIFY2(!worker.isNull() && worker->isRunning(), "the write still under way");
-        QVERIFY2(TVNCustomLoadingDialog::isLoading(0), "the loading window stays with the write");
+        QVERIFY2(TVNCustomLoadingDialog::AnyLoading(), "the loading window stays with the write");
         YdSimWorld::Instance().HoldCalls(call, false);
         QTRY_VERIFY2_WITH_TIMEOUT(worker.isNull(), "the write's end, and its thread gone", 10000);
-        QTRY_VERIFY2(!TVNCustomLoadingDialog::isLoading(0), "the loading window gone with the write");
-        QCOMPARE(reports, dialogGoes ? 0 : 1);
+        QTRY_VERIFY2(!TVNCustomLoadingDialog::AnyLoading(), "the loading window gone with the write");
+        // Ended for a load, it reports nothing for the project that went.
+        QCOMPARE(reports, dialogGoes || endedForALoad ? 0 : 1);
         QTRY_VERIFY2(alive.isNull() || !alive->isVisible(), "the dialog closed (accepted, or gone before)");
         delete alive.data();
     }

@@ -438,8 +438,8 @@ private slots:
         QVERIFY(QXK_WAIT_FOR(held.Waiting() == 1, "the reboot inside the camera's hold", 10000));
         held.Back();
         QVERIFY2(!held.AnsweredLate(), "the click waited for the held reboot");
-        QVERIFY(TVNCustomLoadingDialog::isLoading(CameraSettings::kWriteLoadingId));
-        QCOMPARE(TVNCustomLoadingDialog::instance(CameraSettings::kWriteLoadingId)->labelText(),
+        QVERIFY(TVNCustomLoadingDialog::AnyLoading());
+        QCOMPARE(TVNCustomLoadingDialog::Latest()->labelText(),
                  QStringLiteral("Rebooting the camera..."));
         // Its x and Esc end in done().
         d.done(0);
@@ -447,7 +447,7 @@ private slots:
         QVERIFY(!bus.Has(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA));
         held.Release();
         QVERIFY(QXK_WAIT_FOR(bus.Has(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA) && !d.isVisible()
-                                 && !TVNCustomLoadingDialog::isLoading(CameraSettings::kWriteLoadingId),
+                                 && !TVNCustomLoadingDialog::AnyLoading(),
                              "the logout after the reboot, its loading window gone", 20000));
         SchemeSimFixture::LogoutAll();
         QTRY_VERIFY_WITH_TIMEOUT(SchemeSimFixture::Login(1) != nullptr, 20000);

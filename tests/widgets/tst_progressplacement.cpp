@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "TVNCustom.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomTest.h"
@@ -175,8 +176,9 @@ private slots:
         main.setObjectName(QStringLiteral("main"));
         main.setGeometry(desk.left() + 380, desk.top() + 260, 360, 300);
         TVNCustom::setMainDialog(&main);
-        const auto unset = qScopeGuard([] {
-            TVNCustomLoadingDialog::hideLoading(0);
+        TVNCustomLoading loading;
+        const auto unset = qScopeGuard([&loading] {
+            loading.Hide();
             TVNCustom::setMainDialog(nullptr);
         });
         auto* dialog = new TVNCustomMainWindow(&main);
@@ -190,13 +192,13 @@ private slots:
         FirstFrame first("TVNCustomLoadingDialog");
         if (order == QLatin1String("dialog first"))
             dialog->show();
-        TVNCustomLoadingDialog::showLoading(QStringLiteral("Refreshing project list..."), 0);
+        loading.Show(QStringLiteral("Refreshing project list..."));
         if (order == QLatin1String("dialog after"))
             dialog->show();
         if (order == QLatin1String("main after"))
             main.show();
         // Where it stands as the turn ends, before the client draws anything, then as drawn.
-        first.Note(TVNCustomLoadingDialog::instance(0));
+        first.Note(loading.Window());
         QVERIFY(QTest::qWaitFor([&] { return first.At().size() == 2; }, 5000));
         const bool overDialog = order.startsWith(QLatin1String("dialog"));
         const QRect owner = overDialog ? dialog->frameGeometry() : order == QLatin1String("nothing shown") ? desk : main.frameGeometry();
@@ -221,8 +223,9 @@ private slots:
         TVNCustomMainWindow main;
         main.setGeometry(desk.left() + 300, desk.top() + 200, 400, 300);
         TVNCustom::setMainDialog(&main);
-        const auto unset = qScopeGuard([] {
-            TVNCustomLoadingDialog::hideLoading(0);
+        TVNCustomLoading loading;
+        const auto unset = qScopeGuard([&loading] {
+            loading.Hide();
             TVNCustom::setMainDialog(nullptr);
         });
         main.show();
@@ -235,8 +238,8 @@ private slots:
         dialog->kept = opened;
         QWidget* over = nullptr;
         if (kind == QLatin1String("loading")) {
-            TVNCustomLoadingDialog::showLoading(QStringLiteral("Refreshing project list..."), 0);
-            over = TVNCustomLoadingDialog::instance(0);
+            loading.Show(QStringLiteral("Refreshing project list..."));
+            over = loading.Window();
         } else {
             auto* progress = new YdProgressWidget(dialog);
             progress->SetType(YD_PROGRESS_SWITCH_SCHEME);

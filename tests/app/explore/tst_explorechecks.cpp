@@ -27,11 +27,19 @@
 #include "ExploreDisplay.h"
 #include "ExploreFindings.h"
 #include "ExploreWorkWatch.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMainWindow.h"
 #include "TestWait.h"
 
 namespace {
+
+// The loading window of the test's own work.
+TVNCustomLoading& TestLoading()
+{
+    static TVNCustomLoading loading;
+    return loading;
+}
 
 bool Append(const QString& path, const QByteArray& data)
 {
@@ -367,7 +375,7 @@ private slots:
         std::unique_ptr<QDialog> window;
         QProgressBar* bar = nullptr;
         if (kind == QLatin1String("loading")) {
-            TVNCustomLoadingDialog::showLoading(QStringLiteral("Saving..."));
+            TestLoading().Show(QStringLiteral("Saving..."));
         } else {
             window.reset(new QDialog);
             window->setObjectName(QStringLiteral("work"));
@@ -403,7 +411,7 @@ private slots:
         } else {
             QCOMPARE(watch.Waiting(), work);
         }
-        TVNCustomLoadingDialog::hideLoading();
+        TestLoading().Hide();
     }
 
     // The walk's list of dialogs is every window class of the client's sources: each class made

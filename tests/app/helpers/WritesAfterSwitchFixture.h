@@ -34,6 +34,7 @@
 #include "CommunicationSettingDlg.h"
 #include "CustomLogicSettingWidget.h"
 #include "IYdDeviceControl.h"
+#include "HeldCall.h"
 #include "IOSettings.h"
 #include "ImportTestImageThread.h"
 #include "ModifyPassword.h"
@@ -123,6 +124,7 @@ using SwitchChecks::LoadedScheme;
 using SwitchChecks::StoredSchemes;
 
 const QString kSerial = QStringLiteral("SIM0000001");
+constexpr int kWorkMs = 60000;
 const QString kHeldBack = QStringLiteral("Nothing was written to the camera");
 
 using SwitchChecks::FaultLines;
@@ -293,7 +295,15 @@ protected:
         SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
         QTest::mouseClick(wizard->StepBar()->StepButton(3), Qt::LeftButton);
         auto* page = qobject_cast<OutputMainWidget*>(wizard->OutputPage());
-        return page != nullptr && wizard->Pages()->currentWidget() == page && page->isVisible() ? page : nullptr;
+        // A person types into the page once the loading windows of the work before (the login's
+        // project list, the step's filling) have gone and the keyboard is back in the window: they
+        // hold the window meanwhile, and a click in a window without the keyboard focuses nothing.
+        if (page == nullptr
+            || !QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading() && TVNCustomLoadingDialog::Windows().isEmpty()
+                                 && page->window()->isActiveWindow(),
+                             "the loading windows gone, the keyboard back in the window", 20000))
+            return nullptr;
+        return wizard->Pages()->currentWidget() == page && page->isVisible() ? page : nullptr;
     }
     // The first tool card dragged onto the card in `row` of the tools step.
     static void DropFirstCardOn(ToolItemListWidget* list, int row)

@@ -1,5 +1,7 @@
 #include "TVNCustom.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomLoadingDialog.h"
+#include "TVNCustomProgressWindow.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
@@ -8,8 +10,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,7 +23,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -62,8 +68,8 @@ private slots:
     }
     void cleanup()
     {
-        for (int id : {0, 1, 4098})
-            TVNCustomLoadingDialog::hideLoading(id);
+        QTRY_VERIFY(!TVNCustomLoadingDialog::AnyLoading());
+        TVNCustomLoadingDialog::SetAnswerBoundMs(0);
     }
 
     void messageBoxesAnsweredByHook_data();
@@ -78,12 +84,18 @@ private slots:
     void askWithCancelDefaultAnswersCancelOnReturn_data();
     void askWithCancelDefaultAnswersCancelOnReturn();
     void simpleAutoCloses();
-    void loadingShowHideAndIds();
+    void loadingShowHideAndOwnWindows();
+    void loadingOfTwoWorksEndsWithEach_data();
+    void loadingOfTwoWorksEndsWithEach();
+    void loadingGoesWithItsThread_data();
+    void loadingGoesWithItsThread();
     void loadingUpdatesTextAndIsNotCounted();
     void loadingWithoutMainWindowIsFreed();
     void loadingFromWorkerThread();
     void loadingInstanceForLoginPanel();
     void loadingEndedUnseenLeavesNoBoundBehind();
+    void progressBoundCountsFromTheLastProgress_data();
+    void progressBoundCountsFromTheLastProgress();
     void saveDoneLinkOpensFolderOrFile_data();
     void saveDoneLinkOpensFolderOrFile();
     void saveDonePathShownWhole_data();
@@ -321,64 +333,145 @@ void TstDialogs::simpleAutoCloses()
     QCOMPARE(TVNCustomMessageBox::kAutoCloseMs, 3000);
 }
 
-void TstDialogs::loadingShowHideAndIds()
+void TstDialogs::loadingShowHideAndOwnWindows()
 {
-    QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
-    TVNCustomLoadingDialog::showLoading("Logging in...", 0);
-    QVERIFY(TVNCustomLoadingDialog::isLoading(0));
-    QVERIFY(!TVNCustomLoadingDialog::isLoading(4098));
-    TVNCustomLoadingDialog::showLoading("Switching...", 4098);
-    QVERIFY(TVNCustomLoadingDialog::isLoading(4098));
-    QVERIFY(TVNCustomLoadingDialog::instance(0) != TVNCustomLoadingDialog::instance(4098));
-    QVERIFY(TVNCustomLoadingDialog::instance(0)->isVisible());
+    QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
+    TVNCustomLoading login("Logging in...");
+    QVERIFY(TVNCustomLoadingDialog::AnyLoading());
+    TVNCustomLoading run;
+    QVERIFY(!run.IsShown());
+    run.Show("Switching...");
+    QVERIFY(login.Window() != nullptr && run.Window() != nullptr);
+    QVERIFY(login.Window() != run.Window());
+    QCOMPARE(TVNCustomLoadingDialog::Windows(), (QList<TVNCustomLoadingDialog*>{login.Window(), run.Window()}));
+    QCOMPARE(TVNCustomLoadingDialog::Latest(), run.Window());
+    QCOMPARE(TVNCustomLoadingDialog::Saying("Logging in..."), login.Window());
     // Test mode: never modal, so QTest input still reaches other windows.
-    QCOMPARE(TVNCustomLoadingDialog::instance(0)->windowModality(), Qt::NonModal);
+    QCOMPARE(login.Window()->windowModality(), Qt::NonModal);
 
-    TVNCustomLoadingDialog::hideLoading(0);
-    QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
-    QVERIFY(TVNCustomLoadingDialog::isLoading(4098));
-    QVERIFY(!TVNCustomLoadingDialog::instance(0));
-    TVNCustomLoadingDialog::hideLoading(4098);
-    QVERIFY(!TVNCustomLoadingDialog::isLoading(4098));
+    const int first = TVNCustomTest::LoadingEvents().value(0).id;
+    login.Hide();
+    QVERIFY(!login.IsShown());
+    QVERIFY(login.Window() == nullptr);
+    QVERIFY(run.Window() != nullptr && run.Window()->isVisible());
+    QVERIFY(TVNCustomLoadingDialog::AnyLoading());
+    run.Hide();
+    QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
 
     const auto ev = TVNCustomTest::LoadingEvents();
     QCOMPARE(ev.size(), 4);
-    QCOMPARE(ev[0].id, 0);
     QVERIFY(ev[0].shown);
     QCOMPARE(ev[0].text, QStringLiteral("Logging in..."));
-    QCOMPARE(ev[1].id, 4098);
-    QCOMPARE(ev[2].id, 0);
+    QVERIFY(ev[1].id != first);
+    QCOMPARE(ev[2].id, first);
     QVERIFY(!ev[2].shown);
-    QCOMPARE(ev[3].id, 4098);
+    QCOMPARE(ev[3].id, ev[1].id);
     QVERIFY(!ev[3].shown);
+}
+
+// Two works' windows, up at once, each going with its own work whichever ends first, by its hide
+// or with its handle: the other stays with what it says.
+void TstDialogs::loadingOfTwoWorksEndsWithEach_data()
+{
+    QTest::addColumn<bool>("firstEndsFirst");
+    QTest::addColumn<bool>("byHandle");
+    QTest::newRow("the first ends first, hidden") << true << false;
+    QTest::newRow("the second ends first, hidden") << false << false;
+    QTest::newRow("the first ends first, its handle gone") << true << true;
+    QTest::newRow("the second ends first, its handle gone") << false << true;
+}
+
+void TstDialogs::loadingOfTwoWorksEndsWithEach()
+{
+    QFETCH(bool, firstEndsFirst);
+    QFETCH(bool, byHandle);
+    auto first = std::make_unique<TVNCustomLoading>("Scheme switching...");
+    auto second = std::make_unique<TVNCustomLoading>("Scheme switching...");
+    std::unique_ptr<TVNCustomLoading>& ending = firstEndsFirst ? first : second;
+    std::unique_ptr<TVNCustomLoading>& staying = firstEndsFirst ? second : first;
+    QPointer<TVNCustomLoadingDialog> stays = staying->Window();
+    QPointer<TVNCustomLoadingDialog> goes = ending->Window();
+    QVERIFY(stays && goes && stays != goes);
+    if (byHandle)
+        ending.reset();
+    else
+        ending->Hide();
+    QVERIFY(goes.isNull() || !goes->isVisible());
+    QVERIFY2(stays && stays->isVisible(), "the other work's window goes on with it");
+    QCOMPARE(stays->labelText(), QStringLiteral("Scheme switching..."));
+    QCOMPARE(TVNCustomLoadingDialog::Windows(), QList<TVNCustomLoadingDialog*>{stays.data()});
+    QVERIFY(TVNCustomLoadingDialog::AnyLoading());
+    staying.reset();
+    QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
+    QVERIFY(TVNCustomLoadingDialog::Windows().isEmpty());
+}
+
+// A window given to a thread goes at the thread's end, or with the thread object where no end
+// comes (never started), whoever held the thread: nothing else takes it down.
+void TstDialogs::loadingGoesWithItsThread_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("the thread finishes") << "finishes";
+    QTest::newRow("the thread finishes, its object deleted before the end is handled") << "deleted after its end";
+    QTest::newRow("the thread object deleted, never started") << "never started";
+}
+
+void TstDialogs::loadingGoesWithItsThread()
+{
+    QFETCH(QString, end);
+    std::atomic<bool> go{false};
+    QThread* thread = QThread::create([&go] {
+        while (!go.load())
+            QThread::msleep(1);
+    });
+    const std::weak_ptr<TVNCustomLoading> loading = TVNCustomLoading::WithThread(thread, "Setting IO sync time...");
+    TVNCustomLoading other("Refreshing project list...");
+    QVERIFY(!loading.expired());
+    QVERIFY(TVNCustomLoadingDialog::Saying("Setting IO sync time...") != nullptr);
+    if (end == QLatin1String("never started")) {
+        delete thread;
+    } else {
+        thread->start();
+        QTest::qWait(20);
+        QVERIFY2(TVNCustomLoadingDialog::Saying("Setting IO sync time...") != nullptr, "up while its thread runs");
+        go = true;
+        QVERIFY(thread->wait(5000));
+        if (end == QLatin1String("deleted after its end"))
+            delete thread;
+        else
+            thread->deleteLater();
+    }
+    QTRY_VERIFY2(TVNCustomLoadingDialog::Saying("Setting IO sync time...") == nullptr, "gone with its thread");
+    QTRY_VERIFY(loading.expired());
+    QVERIFY2(TVNCustomLoadingDialog::Saying("Refreshing project list...") != nullptr, "the other work's stays");
 }
 
 void TstDialogs::loadingWithoutMainWindowIsFreed()
 {
     QWidget* main = TVNCustom::mainDialog();
     TVNCustom::setMainDialog(nullptr);
-    TVNCustomLoadingDialog::showLoading("Alone", 5);
-    QPointer<TVNCustomLoadingDialog> d = TVNCustomLoadingDialog::instance(5);
+    TVNCustomLoading alone("Alone");
+    QPointer<TVNCustomLoadingDialog> d = alone.Window();
     QVERIFY(d);
     QVERIFY(!d->parent());
-    TVNCustomLoadingDialog::hideLoading(5);
+    alone.Hide();
     QTRY_VERIFY(!d);
     // Shown again: a new dialog.
-    TVNCustomLoadingDialog::showLoading("Again", 5);
-    QVERIFY(TVNCustomLoadingDialog::instance(5));
-    QCOMPARE(TVNCustomLoadingDialog::instance(5)->labelText(), QStringLiteral("Again"));
-    TVNCustomLoadingDialog::hideLoading(5);
-    QTRY_VERIFY(!TVNCustomLoadingDialog::instance(5));
+    alone.Show("Again");
+    QVERIFY(alone.Window());
+    QCOMPARE(alone.Window()->labelText(), QStringLiteral("Again"));
+    alone.Hide();
+    QTRY_VERIFY(!TVNCustomLoadingDialog::Latest());
     // Shown again before the hidden one is freed: the shown one survives the deferred delete,
     // and the closing hide is seen.
-    TVNCustomLoadingDialog::showLoading("First", 5);
-    TVNCustomLoadingDialog::hideLoading(5);
+    alone.Show("First");
+    alone.Hide();
     TVNCustomTest::ClearLoadingEvents();
-    TVNCustomLoadingDialog::showLoading("Second", 5);
+    alone.Show("Second");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    QVERIFY(TVNCustomLoadingDialog::instance(5));
-    TVNCustomLoadingDialog::hideLoading(5);
+    QVERIFY(alone.Window());
+    alone.Hide();
     const auto events = TVNCustomTest::LoadingEvents();
     QCOMPARE(events.size(), 2);
     QVERIFY(!events.last().shown);
@@ -387,42 +480,53 @@ void TstDialogs::loadingWithoutMainWindowIsFreed()
 
 void TstDialogs::loadingUpdatesTextAndIsNotCounted()
 {
-    TVNCustomLoadingDialog::showLoading("Step 1", 1);
-    TVNCustomLoadingDialog* d = TVNCustomLoadingDialog::instance(1);
-    TVNCustomLoadingDialog::showLoading("Step 2", 1);
-    QCOMPARE(TVNCustomLoadingDialog::instance(1), d);
+    TVNCustomLoading steps("Step 1");
+    TVNCustomLoadingDialog* d = steps.Window();
+    steps.Show("Step 2");
+    QCOMPARE(steps.Window(), d);
     QCOMPARE(d->labelText(), QStringLiteral("Step 2"));
-    TVNCustomLoadingDialog::hideLoading(1); // one hide closes, however many shows
-    QVERIFY(!TVNCustomLoadingDialog::isLoading(1));
+    steps.Hide(); // one hide closes, however many shows
+    QVERIFY(!steps.IsShown());
     QVERIFY(!d->isVisible());
-    TVNCustomLoadingDialog::hideLoading(1); // a spare hide is harmless
-    QVERIFY(!TVNCustomLoadingDialog::isLoading(1));
-    TVNCustomLoadingDialog::showLoading(QString(), 1);
-    QVERIFY(!TVNCustomLoadingDialog::instance(1)->labelText().isEmpty());
+    steps.Hide(); // a spare hide is harmless
+    QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
+    steps.Show(QString());
+    QVERIFY(!steps.Window()->labelText().isEmpty());
+    // Moved, the window goes with the handle.
+    TVNCustomLoadingDialog* shown = steps.Window();
+    TVNCustomLoading moved(std::move(steps));
+    QVERIFY(!steps.IsShown());
+    QCOMPARE(moved.Window(), shown);
+    steps.Hide();
+    QVERIFY(shown->isVisible());
 }
 
 void TstDialogs::loadingFromWorkerThread()
 {
     // Plain threads, joined: what a worker wrote is then visibly ordered before the checks here.
+    TVNCustomLoading reading;
     bool seenInWorker = false;
     std::thread([&]() {
-        TVNCustomLoadingDialog::showLoading("Reading...", 4098);
-        seenInWorker = TVNCustomLoadingDialog::isLoading(4098); // the flag is set at once
+        reading.Show("Reading...");
+        seenInWorker = TVNCustomLoadingDialog::AnyLoading(); // the flag is set at once
     }).join();
     QVERIFY(seenInWorker);
-    QTRY_VERIFY(TVNCustomLoadingDialog::instance(4098));
+    QTRY_VERIFY(reading.Window());
 
-    std::thread([]() { TVNCustomLoadingDialog::hideLoading(4098); }).join();
-    QVERIFY(!TVNCustomLoadingDialog::isLoading(4098));
-    QTRY_VERIFY(!TVNCustomLoadingDialog::instance(4098));
+    std::thread([&]() { reading.Hide(); }).join();
+    QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
+    QTRY_VERIFY(!TVNCustomLoadingDialog::Latest());
 
-    // Show and hide both posted before the GUI thread runs: the window must end hidden.
-    std::thread([]() {
-        TVNCustomLoadingDialog::showLoading("x", 4098);
-        TVNCustomLoadingDialog::hideLoading(4098);
+    // Show and hide both posted before the GUI thread runs: the window must end hidden; and a
+    // handle that ends on a worker takes its window with it.
+    std::thread([&]() {
+        reading.Show("x");
+        reading.Hide();
+        TVNCustomLoading ended("y");
     }).join();
     QCoreApplication::processEvents();
-    QVERIFY(!TVNCustomLoadingDialog::instance(4098));
+    QVERIFY(!TVNCustomLoadingDialog::Latest());
+    QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
 }
 
 void TstDialogs::loadingInstanceForLoginPanel()
@@ -433,35 +537,100 @@ void TstDialogs::loadingInstanceForLoginPanel()
     dlg.show();
     QCOMPARE(dlg.labelText(), QStringLiteral("Logging in..."));
     QVERIFY(dlg.isVisible());
-    QVERIFY(!TVNCustomLoadingDialog::isLoading(0)); // independent of the statics
+    QVERIFY(!TVNCustomLoadingDialog::AnyLoading()); // independent of the works' windows
     dlg.hide();
 }
 
 // A work whose loading window was held back behind a box and ended there leaves nothing for the
-// next work of its id: that one has a window and a bound of its own (it said at once that the
-// camera does not answer, the bound of the earlier work run out).
+// next work: that one has a window and a bound of its own (it said at once that the camera does
+// not answer, the bound of the earlier work run out).
 void TstDialogs::loadingEndedUnseenLeavesNoBoundBehind()
 {
     TVNCustomLoadingDialog::SetAnswerBoundMs(300);
-    TVNCustomLoadingDialog::showLoading("Earlier work", 9);
-    QVERIFY(TVNCustomLoadingDialog::instance(9));
+    TVNCustomLoading earlier("Earlier work");
+    QVERIFY(earlier.Window());
     {
         TVNCustomMessageBox box(nullptr, 0, "Text", "Prompt", 1);
         box.show();
-        TVNCustomLoadingDialog::showLoading("Earlier work, next step", 9);   // held back behind the box
-        QVERIFY(!TVNCustomLoadingDialog::instance(9));
-        TVNCustomLoadingDialog::hideLoading(9);
+        earlier.Show("Earlier work, next step");   // held back behind the box
+        QVERIFY(!earlier.Window());
+        earlier.Hide();
         QTest::qWait(400);   // the earlier work's bound, run out while nothing was shown
     }
     QCoreApplication::processEvents();
-    TVNCustomLoadingDialog::showLoading("Next work", 9);
-    TVNCustomLoadingDialog* next = TVNCustomLoadingDialog::instance(9);
-    QVERIFY(next);
-    QVERIFY2(!next->IsPastBound(), "the next work's window within its own bound");
-    QCOMPARE(next->labelText(), QStringLiteral("Next work"));
-    QTRY_VERIFY2(next->IsPastBound(), "past its own bound in the end");
-    TVNCustomLoadingDialog::hideLoading(9);
-    TVNCustomLoadingDialog::SetAnswerBoundMs(0);
+    TVNCustomLoading next("Next work");
+    QVERIFY(next.Window());
+    QVERIFY2(!next.Window()->IsPastBound(), "the next work's window within its own bound");
+    QCOMPARE(next.Window()->labelText(), QStringLiteral("Next work"));
+    QTRY_VERIFY2(next.Window()->IsPastBound(), "past its own bound in the end");
+}
+
+namespace {
+// A progress window whose figure the test moves.
+class Figure : public TVNCustomProgressWindow
+{
+public:
+    void Move(int value)
+    {
+        if (value != m_value)
+            Progressed();
+        m_value = value;
+    }
+
+private:
+    int m_value = 0;
+};
+} // namespace
+
+// A progress window counts its bound from its last progress: moving on all the time, it never
+// says that the camera does not answer; standing still past the bound, it does, and a progress
+// after that takes the words back.
+void TstDialogs::progressBoundCountsFromTheLastProgress_data()
+{
+    QTest::addColumn<int>("stepMs");     // the figure moves every so often (0: never)
+    QTest::addColumn<int>("forMs");      // for so long
+    QTest::addColumn<bool>("said");      // past the bound at the end
+    QTest::newRow("moving for six bounds") << 50 << 3000 << false;
+    QTest::newRow("standing still past the bound") << 0 << 1000 << true;
+    QTest::newRow("moving, then standing still past the bound") << 50 << 1500 << true;
+}
+
+void TstDialogs::progressBoundCountsFromTheLastProgress()
+{
+    QFETCH(int, stepMs);
+    QFETCH(int, forMs);
+    QFETCH(bool, said);
+    const int boundMs = 500;
+    TVNCustomLoadingDialog::SetAnswerBoundMs(boundMs);
+    Figure window;
+    window.show();
+    QVERIFY(window.IsWorking());
+    QElapsedTimer clock;
+    clock.start();
+    int value = 0;
+    bool everSaid = false;
+    const bool thenStill = said && stepMs > 0;
+    while (clock.elapsed() < forMs) {
+        if (stepMs > 0)
+            window.Move(++value);
+        QTest::qWait(stepMs > 0 ? stepMs : 20);
+        everSaid = everSaid || window.IsPastBound();
+    }
+    if (thenStill)
+        QVERIFY2(!everSaid, "said while the figure moved");
+    if (said)
+        QTRY_VERIFY_WITH_TIMEOUT(window.IsPastBound(), boundMs * 10);
+    else
+        QVERIFY2(!everSaid && window.BoundWords().isEmpty(), "said while the figure moved");
+    if (window.IsPastBound()) {
+        QVERIFY(window.BoundWords().contains(QStringLiteral("The camera does not answer.")));
+        const int grown = window.height();
+        window.Move(++value);
+        QVERIFY2(!window.IsPastBound() && window.BoundWords().isEmpty(), "a progress takes the words back");
+        QVERIFY(window.height() < grown);
+    }
+    window.close();
+    QVERIFY(!window.IsWorking());
 }
 
 void TstDialogs::saveDoneLinkOpensFolderOrFile_data()
