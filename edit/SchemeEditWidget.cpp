@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 
 #include "IYdDeviceControl.h"
+#include "IYdParamPageRefresh.h"
 #include "SchemeEditRules.h"
 #include "SchemeIndexDesWidget.h"
 #include "TVNCustom.h"
@@ -172,6 +173,24 @@ QWidget* SchemeEditWidget::PageOfStep(int step)
     return page;
 }
 
+void SchemeEditWidget::ReadStepAgain(int step)
+{
+    // A parameter step shows what the camera holds each time it is entered, not what it showed
+    // when it was left: a write answered late may have been made, a failure's line may be stale.
+    QWidget* handle = nullptr;
+    if (step == SchemeEditRules::StepCamera) {
+        if (YdCamSettingInterface* camSetting = YdUtilInteface::GetCamSettingInterface())
+            handle = camSetting->GetParamHandle();
+    } else if (step == SchemeEditRules::StepBaseImage) {
+        if (YdBaseImageInterface* baseImage = YdUtilInteface::GetBaseImageInterface())
+            handle = baseImage->GetParamHandle();
+    }
+    // A page plug-in without the refresh keeps what it showed until the page is built again.
+    IYdParamPageRefresh* pages = handle != nullptr ? YdUtilInteface::GetParamPageRefresh() : nullptr;
+    if (pages != nullptr)
+        pages->RefreshParamUI(handle);
+}
+
 void SchemeEditWidget::StartEdit(bool askCamera)
 {
     YdUtilInteface::SetCurrentSchemeModified(false);
@@ -208,6 +227,7 @@ void SchemeEditWidget::OnSigListChanged(int nIndex)
             // The step shows the scheme loaded now: what reaches its page once the camera
             // switched (a field left on a page the switch hid) is for no other.
             YdWindowTickets::MarkSchemePart(page);
+            ReadStepAgain(nIndex);
         }
         if (nIndex == SchemeEditRules::StepOutput && !m_pOutputPage.isNull() && m_fnOutputOpened)
             m_fnOutputOpened();

@@ -19,6 +19,7 @@
 #include "YdListenManager.h"
 #include "YdUtilInteface.h"
 #include "YdWindowTickets.h"
+#include "YdWriteSteps.h"
 #include "YdWriteTicket.h"
 
 namespace {
@@ -296,13 +297,19 @@ int ToolItemListWidget::DeleteSelectedTool()
     if (auto* branch = qobject_cast<ToolBranchItemWidget*>(card)) {
         if (branch->HasSelectedSubTool()) {
             const int id = branch->GetSelectedSubToolID();
-            branch->DeleteSelectedSubTool();
-            return id;
+            return branch->DeleteSelectedSubTool() ? id : -1;
         }
-        branch->DeleteSubTools();
     }
+    // A branch's tools first, then the branch, one after the other: the first the camera does not
+    // delete ends it, and the list shows what the camera holds then.
+    YdWriteSteps steps(YdWindowTickets::DeviceOf(this), YdWriteSteps::Deletions);
     const int id = card->GetToolID();
-    box->DeleteTool(id, true);
+    if (card->DeleteSubTools(steps))
+        steps.Run(card->DisplayName(), [box, id] { return box->DeleteTool(id, true); });
+    if (steps.Failed()) {
+        ShowDeletionFailure(steps);
+        return -1;
+    }
     const int oldRow = row(current);
     DetachCard(current);
     delete takeItem(oldRow);
@@ -310,17 +317,30 @@ int ToolItemListWidget::DeleteSelectedTool()
     return id;
 }
 
-void ToolItemListWidget::ClearAll()
+void ToolItemListWidget::ShowDeletionFailure(const YdWriteSteps& steps)
+{
+    UpdateToolList(false);
+    TVNCustomMessageBox::warning(this, steps.Report(), tr("Prompt"), 1);
+}
+
+bool ToolItemListWidget::ClearAll()
 {
     IYdToolBoxInterface* box = YdUtilInteface::GetToolBoxInterface();
     if (box == nullptr)
-        return;
-    for (int r = 0; r < count(); ++r) {
+        return false;
+    YdWriteSteps steps(YdWindowTickets::DeviceOf(this), YdWriteSteps::Deletions);
+    for (int r = 0; r < count() && !steps.Failed(); ++r) {
         ToolBasicItem* card = CardAt(r);
         if (card == nullptr)
-            return;
-        card->DeleteSubTools();
-        box->DeleteTool(card->GetToolID(), r == count() - 1);
+            return false;
+        const int id = card->GetToolID();
+        const bool last = r == count() - 1;
+        if (card->DeleteSubTools(steps))
+            steps.Run(card->DisplayName(), [box, id, last] { return box->DeleteTool(id, last); });
+    }
+    if (steps.Failed()) {
+        ShowDeletionFailure(steps);
+        return false;
     }
     for (int r = 0; r < count(); ++r)
         DetachCard(item(r));
@@ -328,6 +348,7 @@ void ToolItemListWidget::ClearAll()
     ResetCurrentModule(false);
     emit SigCopyToolBtnEnable(false);
     emit SigDelToolBtnEnable(false);
+    return true;
 }
 
 void ToolItemListWidget::ResetAllResults()

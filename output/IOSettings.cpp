@@ -32,12 +32,16 @@
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
+#include "YdReadNotice.h"
 #include "YdUtilInteface.h"
 #include "YdWorkHold.h"
 #include "YdWriteTicket.h"
 
 namespace {
 const char* const kSyncTimeFeature = "LineBackTime";
+// The parts the dialog reads.
+const char kTablePart[] = QT_TRANSLATE_NOOP("IOSettings", "the project switch table");
+const char kSyncPart[] = QT_TRANSLATE_NOOP("IOSettings", "the IO sync time");
 
 QFont DialogFont(int pixelSize, int weight)
 {
@@ -253,6 +257,11 @@ bool IOSettings::InitLayout()
     enableRow->setSpacing(12);
     enableRow->addWidget(m_enableButton);
     enableRow->addWidget(m_enableResult);
+    // What could not be read is said beside Enable, which writes nothing of it.
+    m_notice = YdReadNotice::InLayout(m_switchSection, enableRow);
+    // Enable with the table unread writes no table (it only arms the switching again).
+    m_notice->Guard(kTablePart, {m_switchTable});
+    m_notice->Guard(kSyncPart, {m_syncTime});
     enableRow->addStretch(1);
     switchLayout->addLayout(enableRow);
     m_pageLayout->addWidget(m_switchSection);
@@ -277,6 +286,7 @@ bool IOSettings::InitConnections()
            && connect(m_pageList, &QListWidget::itemClicked, this, &IOSettings::OnListWidgetClicked)
            && connect(m_syncTime, SIGNAL(sigReleaseValueChanged(qint64)), this, SLOT(OnIOSyncTimeChange()))
            && connect(m_enableButton, &QPushButton::clicked, this, &IOSettings::OnEnableClicked)
+           && connect(m_notice, &YdReadNotice::SigReadAgain, this, [this] { ReadCamera(false); })
            && connect(m_switchTable, &SchemeSwitchTableView::SigSendSchemeSwitchValue, this,
                       &IOSettings::OnSchemeSwitchValue, Qt::DirectConnection);
 }
@@ -291,6 +301,7 @@ void IOSettings::Retranslate()
     m_pageItems[2]->setText(tr("Project Output"));
     m_syncTimeLabel->setText(tr("IO Sync Time (%1s)").arg(QChar(0x00B5)));
     m_enableButton->setText(tr("Enable"));
+    m_notice->Show(m_reads);
     UpdateSwitchNotes();
 }
 
@@ -415,11 +426,12 @@ struct CameraReads
 void IOSettings::ReadCamera(bool opening)
 {
     auto reads = std::make_shared<CameraReads>();
+    const bool readSync = opening || m_reads.Wanted(kSyncPart);
     StartCameraWork(
         m_camera.Device(), tr("Loading IO settings..."), false,
-        [reads, opening](IYdDeviceControl* device) {
+        [reads, opening, readSync](IYdDeviceControl* device) {
             IntValueInfo sync;
-            const bool syncRead = opening && device->GetIntValue(kSyncTimeFeature, &sync, true);
+            const bool syncRead = readSync && device->GetIntValue(kSyncTimeFeature, &sync, true);
             QJsonObject table;
             const bool tableRead = device->GetSwitchConfigJson(&table);
             if (opening) {
@@ -432,12 +444,12 @@ void IOSettings::ReadCamera(bool opening)
             reads->tableRead = tableRead;
             reads->table = table;
         },
-        [this, reads] {
+        [this, reads, readSync] {
             std::lock_guard<std::mutex> lock(reads->mutex);
-            if (reads->syncRead)
+            if (readSync && m_reads.Take("IOSettings", kSyncPart, reads->syncRead))
                 ShowSyncTime(reads->sync);
-            if (reads->tableRead)
-                ShowSwitchConfig(reads->table);
+            m_reads.Take("IOSettings", kTablePart, reads->tableRead && ShowSwitchConfig(reads->table));
+            m_notice->Show(m_reads);
         });
 }
 
@@ -469,6 +481,8 @@ void IOSettings::ShowFailure(const QString& what, const QString& reason)
 
 void IOSettings::OnIOSyncTimeChange()
 {
+    if (!m_reads.IsRead(kSyncPart))
+        return;
     IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr || m_syncTime == nullptr)
         return;
@@ -512,16 +526,17 @@ void IOSettings::OnIOSyncTimeChange()
         });
 }
 
-void IOSettings::ShowSwitchConfig(const QJsonObject& reply)
+bool IOSettings::ShowSwitchConfig(const QJsonObject& reply)
 {
     QList<SCHEME_SWITCH_CONTROL_INFO> rows;
     if (!SchemeSwitchConfig::ParseRows(reply, &rows) || m_switchTable == nullptr)
-        return;
+        return false;
     m_loadedRows = rows;
     m_inactive = SchemeSwitchConfig::InactiveAssignments(reply);
     m_switchTable->SetRowCount(rows.size());
     m_switchTable->SetSwitchInfo(m_loadedRows);
     UpdateSwitchNotes();
+    return true;
 }
 
 void IOSettings::OnSchemeSwitchValue(QList<SCHEME_SWITCH_CONTROL_INFO> rows)

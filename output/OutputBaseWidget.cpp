@@ -12,6 +12,7 @@
 #include "TVNCustomPushButton.h"
 #include "YdControlManager.h"
 #include "YdListenManager.h"
+#include "YdReadNotice.h"
 #include "YdResultTypes.h"
 #include "YdUtilInteface.h"
 #include "YdWindowTickets.h"
@@ -143,6 +144,8 @@ bool OutputBaseWidget::SetContentWidget(QWidget* content)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->setContentsMargins(24, 0, 24, 0);
+    m_notice = YdReadNotice::InLayout(this, buttons);
+    buttons->addSpacing(12);
     buttons->addStretch();
     buttons->addWidget(m_testButton);
     buttons->addSpacing(12);

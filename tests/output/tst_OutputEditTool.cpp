@@ -27,6 +27,7 @@
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomWidget.h"
+#include "YdReadNotice.h"
 #include "YdSimWorld.h"
 
 namespace {
@@ -187,13 +188,22 @@ private slots:
         QVERIFY(!editor->TableLoaded());
         QVERIFY(!editor->OkButton()->isEnabled());
         QVERIFY(!editor->TestRunButton()->isEnabled());
-        QCOMPARE(MessageTexts().size(), 1);
+        // Said in the editor, with the way to read it again; no box.
+        QCOMPARE(editor->ReadNotice()->Text(),
+                 QStringLiteral("Not read from the camera: the output data. Nothing of it is written until it is read."));
+        QVERIFY(MessageTexts().isEmpty());
 
         editor->onOKClicked();
         editor->onTestRunClicked();
         QVERIFY(Calls(QStringLiteral("SetOutputEditConfig")).isEmpty());
         QCOMPARE(Dump(CameraTable()), Dump(StoredTable()));
         QVERIFY(editor->IsTestIdle());
+
+        QTest::mouseClick(editor->ReadNotice()->ReadAgainButton(), Qt::LeftButton);
+        QVERIFY(editor->TableLoaded());
+        QVERIFY(editor->ReadNotice()->Text().isEmpty());
+        QVERIFY(editor->OkButton()->isEnabled());
+        QCOMPARE(Dump(TableOf(*editor)), Dump(StoredTable()));
     }
 
     void refusedWriteKeepsEditorOpen()
@@ -396,10 +406,11 @@ private slots:
         QCOMPARE(dialog.ParamEdit()->text(), QString()); // the stored "null" shows empty
         QVERIFY(dialog.StrategyCombo()->count() >= 2);
 
-        // no parameter chosen yet: refused before anything but the prompt is written
+        // no parameter chosen yet: refused before anything but the prompt is written, and said
         YdSimWorld::Instance().ClearCallLog(Serial());
         dialog.cOnOKClicked();
-        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Prompt: The output condition cannot be empty.")});
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Prompt: The output condition cannot be empty.\n"
+                                                            "Written to the camera: the failure prompt.")});
         QCOMPARE(Calls(QStringLiteral("SetNGOutputConfig")).size(), 1);
         QVERIFY(Calls(QStringLiteral("SetBoolValue")).isEmpty());
 
@@ -529,13 +540,16 @@ private slots:
             QCOMPARE(dialog.PromptEdit()->text().size(), 15);
         }
         {
-            // nothing could be read: OK leaves the camera's prompt alone
+            // the condition's parameters could not be read: OK writes the prompt it read, and
+            // nothing of the condition
             QVERIFY(camera->SetNGOutputConfig(true, QStringLiteral("KEEP")));
             YdSimWorld::Instance().FailNext(Serial(), QStringLiteral("GetModuleParamJson"), 0x80000004, QStringLiteral("busy"));
             NGSettingDlg unread;
+            QCOMPARE(unread.PromptEdit()->text(), QStringLiteral("KEEP"));
             YdSimWorld::Instance().ClearCallLog(Serial());
             unread.cOnOKClicked();
-            QVERIFY(Calls(QStringLiteral("SetNGOutputConfig")).isEmpty());
+            QCOMPARE(Calls(QStringLiteral("SetNGOutputConfig")), QStringList{QStringLiteral("true,KEEP -> true")});
+            QVERIFY(Calls(QStringLiteral("SetBoolValue")).isEmpty());
         }
         YdSimWorld::Instance().FailNext(Serial(), QStringLiteral("GetBoolValue"), 0x80000004, QStringLiteral("absent"));
         NGSettingDlg dialog;

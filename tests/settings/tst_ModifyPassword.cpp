@@ -31,6 +31,13 @@ void Type(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
+// OK, and the camera's answers to it handled.
+bool Ok(ModifyPassword& d)
+{
+    d.cOnOKClicked();
+    return QTest::qWaitFor([&d] { return d.Work() == nullptr; }, 20000);
+}
+
 QString LastMessage()
 {
     const auto messages = TVNCustomTest::Messages();
@@ -206,7 +213,7 @@ private slots:
         Type(d.NewEdit(), fresh);
         Type(d.ConfirmEdit(), confirm);
         YdSimWorld::Instance().ClearCallLog(SchemeSimFixture::Serial(1));
-        d.cOnOKClicked();
+        QVERIFY(Ok(d));
         QCOMPARE(LastMessage(), message);
         QCOMPARE(TVNCustomTest::Messages().last().title, QStringLiteral("Alarm"));
         QCOMPARE(d.NewEdit()->text().isEmpty(), cleared);
@@ -229,7 +236,7 @@ private slots:
         Type(d.ConfirmEdit(), QStringLiteral("abc123"));
         YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), QStringLiteral("ModifyPassword"), 0x80000001u,
                                         QStringLiteral("camera busy"));
-        d.cOnOKClicked();
+        QVERIFY(Ok(d));
         QCOMPARE(LastMessage(), QStringLiteral("camera busy"));
         QVERIFY(d.OldEdit()->text().isEmpty());
     }
@@ -253,7 +260,7 @@ private slots:
         QTest::keyClicks(d.NewEdit(), QStringLiteral("Fresh_pw1"));
         Type(d.ConfirmEdit(), QStringLiteral("Fresh_pw1"));
         QVERIFY(!d.TipBox()->isVisible());
-        d.cOnOKClicked();
+        QVERIFY(Ok(d));
         QCOMPARE(order, QList<int>{-1});
         QVERIFY(bus.Has(YD_MSG_PASSWORD_CHANGED));
         QCOMPARE(LastMessage(), QStringLiteral("Change password success! Please login again"));
