@@ -443,11 +443,11 @@ bool ToolBranchItemWidget::DeleteSelectedSubTool()
 
 bool ToolBranchItemWidget::DeleteSubTools(YdWriteSteps& steps)
 {
-    for (int r = SubToolCount() - 1; r >= 0; --r) {
-        if (!RemoveSubItem(m_pRootItem->child(r), r == 0, steps))
-            return false;
-    }
-    return true;
+    // After a failure the steps make nothing more, but name each tool not deleted.
+    bool all = true;
+    for (int r = SubToolCount() - 1; r >= 0; --r)
+        all = RemoveSubItem(m_pRootItem->child(r), r == 0, steps) && all;
+    return all;
 }
 
 void ToolBranchItemWidget::notify(int messageId, void* param)

@@ -304,8 +304,8 @@ int ToolItemListWidget::DeleteSelectedTool()
     // delete ends it, and the list shows what the camera holds then.
     YdWriteSteps steps(YdWindowTickets::DeviceOf(this), YdWriteSteps::Deletions);
     const int id = card->GetToolID();
-    if (card->DeleteSubTools(steps))
-        steps.Run(card->DisplayName(), [box, id] { return box->DeleteTool(id, true); });
+    card->DeleteSubTools(steps);
+    steps.Run(card->DisplayName(), [box, id] { return box->DeleteTool(id, true); });
     if (steps.Failed()) {
         ShowDeletionFailure(steps);
         return -1;
@@ -329,14 +329,15 @@ bool ToolItemListWidget::ClearAll()
     if (box == nullptr)
         return false;
     YdWriteSteps steps(YdWindowTickets::DeviceOf(this), YdWriteSteps::Deletions);
-    for (int r = 0; r < count() && !steps.Failed(); ++r) {
+    // After a failure the steps make nothing more, but name each tool not deleted.
+    for (int r = 0; r < count(); ++r) {
         ToolBasicItem* card = CardAt(r);
         if (card == nullptr)
             return false;
         const int id = card->GetToolID();
         const bool last = r == count() - 1;
-        if (card->DeleteSubTools(steps))
-            steps.Run(card->DisplayName(), [box, id, last] { return box->DeleteTool(id, last); });
+        card->DeleteSubTools(steps);
+        steps.Run(card->DisplayName(), [box, id, last] { return box->DeleteTool(id, last); });
     }
     if (steps.Failed()) {
         ShowDeletionFailure(steps);

@@ -152,6 +152,13 @@ void ZRNFirmwareUpdateWidget::OnBtnUpdate()
     }
     if (m_worker->isRunning())
         return;
+    // The camera the window was opened for is gone: said once, and the window goes.
+    const int camera = m_worker->CameraIndex();
+    if (camera >= 0 && YdWindowTickets::DeviceOfCamera(camera) == nullptr) {
+        YdWindowTickets::TellCameraGone(this, camera);
+        TVNCustomMainWindow::done(0);
+        return;
+    }
     m_file->setEnabled(false);
     m_worker->SetPackagePath(m_file->text());
     YdWriteTicket::CarryInto(m_worker);
