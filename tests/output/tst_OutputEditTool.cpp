@@ -16,6 +16,7 @@
 #include "FormatDataEdit.h"
 #include "FormatOutputRules.h"
 #include "IYdDeviceControl.h"
+#include "LateCamera.h"
 #include "NGSettingDlg.h"
 #include "OutputEditTool.h"
 #include "OutputTestSupport.h"
@@ -519,6 +520,53 @@ private slots:
         dialog.cOnOKClicked();
         QCOMPARE(Calls(QStringLiteral("SetSubParam")).value(0).section(QLatin1String(" -> "), 0, 0),
                  QStringLiteral("1,2,SINGLE_format_sub_status,3,group.value"));
+    }
+
+    // Opened while an earlier call to the camera is late, the settings read nothing and say so;
+    // OK after the camera answered writes nothing (it once wiped the failure prompt); Read Again
+    // reads the camera, and OK then writes what was read.
+    void failureSettingsOpenedWhileTheCameraIsLate_data()
+    {
+        QTest::addColumn<bool>("readAgain");
+        QTest::newRow("OK after the answer") << false;
+        QTest::newRow("read again after the answer, then OK") << true;
+    }
+    void failureSettingsOpenedWhileTheCameraIsLate()
+    {
+        QFETCH(bool, readAgain);
+        QVERIFY(camera->SetNGOutputConfig(true, QStringLiteral("KEEP")));
+        LateCamera late(camera, Serial());
+        QVERIFY(late.IsLate());
+        NGSettingDlg dialog;
+        dialog.show();
+        QCOMPARE(dialog.ReadNotice()->Text(),
+                 QStringLiteral("Not read from the camera: the failure prompt, the condition judge output. "
+                                "Nothing of it is written until it is read."));
+        QVERIFY(!dialog.PromptEdit()->isEnabled());
+        QVERIFY(!dialog.ConditionCheck()->isEnabled());
+        QVERIFY(late.Answer());
+        if (readAgain) {
+            QTest::mouseClick(dialog.ReadNotice()->ReadAgainButton(), Qt::LeftButton);
+            QVERIFY(dialog.ReadNotice()->Text().isEmpty());
+            QCOMPARE(dialog.PromptEdit()->text(), QStringLiteral("KEEP"));
+            QVERIFY(dialog.PromptCheck()->isChecked());
+            QVERIFY(dialog.PromptEdit()->isEnabled());
+        }
+        YdSimWorld::Instance().ClearCallLog(Serial());
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+            w->cOnOKClicked();
+            return 0;
+        });
+        QCOMPARE(dialog.exec(), 1);
+        QVERIFY(MessageTexts().isEmpty());
+        QCOMPARE(Calls(QStringLiteral("SetNGOutputConfig")),
+                 readAgain ? QStringList{QStringLiteral("true,KEEP -> true")} : QStringList());
+        QCOMPARE(Calls(QStringLiteral("SetBoolValue")).size(), readAgain ? 1 : 0);
+        bool on = false;
+        QString prompt;
+        QVERIFY(camera->GetNGOutputConfig(&on, &prompt));
+        QVERIFY(on);
+        QCOMPARE(prompt, QStringLiteral("KEEP"));
     }
 
     void failureSettingsConditionOffOrUnsupported()
