@@ -123,8 +123,10 @@ QString YdAsyncOperateThread::UnknownText(int type)
         check = tr("The camera's project list shows whether it was done.");
         break;
     }
-    return tr("The camera stopped answering before it told the end of the operation: whether it was done is not "
-              "known.") + QLatin1Char(' ') + check;
+    return tr("%1 %2", "what is not known, then how to check it")
+        .arg(tr("The camera stopped answering before it told the end of the operation: whether it was done is not "
+                "known."),
+             check);
 }
 
 void YdAsyncOperateThread::FinishUnknown()
