@@ -319,7 +319,10 @@ int ToolItemListWidget::DeleteSelectedTool()
 
 void ToolItemListWidget::ShowDeletionFailure(const YdWriteSteps& steps)
 {
-    UpdateToolList(false);
+    // The camera's answer: the list as it holds it now. Without one it cannot be read either:
+    // the cards of the tools deleted are gone, the others stay until the list is read again.
+    if (!steps.FailureUnknown())
+        UpdateToolList(false);
     TVNCustomMessageBox::warning(this, steps.Report(), tr("Prompt"), 1);
 }
 
@@ -329,22 +332,27 @@ bool ToolItemListWidget::ClearAll()
     if (box == nullptr)
         return false;
     YdWriteSteps steps(YdWindowTickets::DeviceOf(this), YdWriteSteps::Deletions);
-    // After a failure the steps make nothing more, but name each tool not deleted.
-    for (int r = 0; r < count(); ++r) {
+    // Each card goes with its tool; after a failure the steps make nothing more, but name each
+    // tool not deleted.
+    for (int r = 0; r < count();) {
         ToolBasicItem* card = CardAt(r);
         if (card == nullptr)
             return false;
         const int id = card->GetToolID();
         const bool last = r == count() - 1;
         card->DeleteSubTools(steps);
-        steps.Run(card->DisplayName(), [box, id, last] { return box->DeleteTool(id, last); });
+        if (!steps.Run(card->DisplayName(), [box, id, last] { return box->DeleteTool(id, last); })) {
+            ++r;
+            continue;
+        }
+        QListWidgetItem* gone = item(r);
+        DetachCard(gone);
+        delete takeItem(r);
     }
     if (steps.Failed()) {
         ShowDeletionFailure(steps);
         return false;
     }
-    for (int r = 0; r < count(); ++r)
-        DetachCard(item(r));
     clear();
     ResetCurrentModule(false);
     emit SigCopyToolBtnEnable(false);

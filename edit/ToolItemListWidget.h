@@ -70,7 +70,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // A deletion the camera did not make whole: the list shows what the camera holds, and says it.
+    // A deletion the camera did not make whole: the list shows what the camera holds (once it
+    // answers), and says it.
     void ShowDeletionFailure(const YdWriteSteps& steps);
     ToolBasicItem* Card(QListWidgetItem* item) const;
     QListWidgetItem* ItemOf(const ToolBasicItem* card) const;

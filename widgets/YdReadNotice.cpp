@@ -41,7 +41,10 @@ YdReadNotice* YdReadNotice::InButtonBar(TVNCustomMainWindow* window)
     if (layout == nullptr)
         return nullptr;
     // Takes the room of the bar's leading stretch, so the buttons stay at the right.
-    return InLayout(bar, layout, 0);
+    YdReadNotice* notice = InLayout(bar, layout, 0);
+    if (layout->count() > 1 && layout->itemAt(1)->spacerItem() != nullptr)
+        layout->setStretch(1, 0);
+    return notice;
 }
 
 YdReadNotice* YdReadNotice::InLayout(QWidget* parent, QBoxLayout* layout, int index)

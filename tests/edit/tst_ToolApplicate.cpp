@@ -7,6 +7,7 @@
 
 #include "EditTestSupport.h"
 #include "FormatOutputTypes.h"
+#include "LateCamera.h"
 #include "ModuleReaders.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomPushButton.h"
@@ -731,6 +732,29 @@ private slots:
         // The branch stays, with its condition, while a tool of it stays.
         QVERIFY(CameraToolTypes().contains(QStringLiteral("ifmodule")));
         QCOMPARE(YdUtilInteface::GetBranchConditionMap()->value(branchId).nJudgeKind, 1);
+    }
+
+    // Clear All whose first deletion the camera does not answer: the box says that whether it was
+    // deleted is not known and which were not deleted; the list, which cannot be read meanwhile,
+    // keeps the tools (it once showed them gone, or emptied itself).
+    void clearAllNotAnswered()
+    {
+        const QStringList before = ListTypes(page->List());
+        const QString first = page->List()->CardAt(0)->DisplayName();
+        {
+            LateCamera late(camera, kSerial, QStringLiteral("DeleteModule"));
+            TVNCustomTest::PushMessageAnswer(1);
+            Click(page->ClearAllButton());
+            QCOMPARE(ListTypes(page->List()), before);
+            const QString said = TVNCustomTest::Messages().last().text;
+            QVERIFY2(said.startsWith(QStringLiteral("The camera did not answer the deletion of %1: whether it was "
+                                                    "deleted is not known.\nNot deleted: ").arg(first)),
+                     qPrintable(said));
+            QVERIFY(late.Answer());
+        }
+        // Once the camera answers, the list read again is what it holds.
+        page->Refresh();
+        QCOMPARE(ListTypes(page->List()), CameraToolTypes());
     }
 };
 

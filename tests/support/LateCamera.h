@@ -2,8 +2,10 @@
 
 // A camera that is late: one call of the client's thread is held in the camera past the client's
 // wait for it, so the client's calls to that camera made meanwhile fail at once, as they do while
-// a busy camera or a slow network holds an earlier answer. Answer() lets the held call come back
-// and waits until the camera answers the client again; the hold goes at the latest with this.
+// a busy camera or a slow network holds an earlier answer. With GetRuntimeInfo (the default) this
+// makes that call itself; with another operation the code under test makes it. Answer() lets the
+// held call come back and waits until the camera answers the client again; the hold goes at the
+// latest with this.
 
 #include <QtCore/QString>
 #include <QtTest/QTest>
@@ -23,9 +25,11 @@ public:
     {
         YdBoundedCall::SetBoundMs(boundMs);
         YdSimWorld::Instance().HoldCalls(m_hold, true);
+        if (operation != QLatin1String("GetRuntimeInfo") || camera == nullptr)
+            return;
         DEVICE_RUNTIME_INFO info;
         // Not answered within the bound: it stays in the camera, and the client knows it.
-        m_late = camera != nullptr && !camera->GetRuntimeInfo(&info);
+        m_late = !camera->GetRuntimeInfo(&info);
     }
     ~LateCamera()
     {
@@ -35,7 +39,7 @@ public:
     LateCamera(const LateCamera&) = delete;
     LateCamera& operator=(const LateCamera&) = delete;
 
-    // The client's call was left in the camera.
+    // The client's call of GetRuntimeInfo was left in the camera.
     bool IsLate() const { return m_late; }
     // The held call comes back; true once the camera answers the client's calls again.
     bool Answer(int timeoutMs = 10000)
