@@ -175,9 +175,13 @@ QWidget* SchemeEditWidget::PageOfStep(int step)
 
 void SchemeEditWidget::ReadStepAgain(int step)
 {
-    // A parameter step shows what the camera holds each time it is entered, not what it showed
-    // when it was left: a write answered late may have been made, a failure's line may be stale.
+    // A step shows what the camera holds each time it is entered, not what it showed when it was
+    // left: a write or deletion answered late may have been made, a failure's line may be stale.
     QWidget* handle = nullptr;
+    if (step == SchemeEditRules::StepTools && m_pToolApplicate != nullptr && m_pToolApplicate->isVisible()) {
+        m_pToolApplicate->Refresh();
+        return;
+    }
     if (step == SchemeEditRules::StepCamera) {
         if (YdCamSettingInterface* camSetting = YdUtilInteface::GetCamSettingInterface())
             handle = camSetting->GetParamHandle();

@@ -40,6 +40,8 @@ public:
     bool IsRunPage() const { return (m_nMode & 1) != 0; }
     // Display name: the custom name, else the name of the kit's language.
     QString DisplayName() const;
+    // The name as the card shows it, with the tool's number ("Blob 10").
+    QString ShownName() const;
 
     virtual void SetRunResult(const MODULE_RESULT& result);
     // Deletes the sub-tools on the camera one after the other, each card with its tool; the first

@@ -416,7 +416,7 @@ bool ToolBranchItemWidget::RemoveSubItem(QTreeWidgetItem* item, bool last, YdWri
         return false;
     const int id = card->GetToolID();
     // The card goes only with the tool: a tool the camera keeps stays shown.
-    if (!steps.Run(card->DisplayName(), [box, id, last] { return box->DeleteTool(id, last); }))
+    if (!steps.Run(card->ShownName(), [box, id, last] { return box->DeleteTool(id, last); }))
         return false;
     card->LeaveBus();
     m_pTree->removeItemWidget(item, 0);

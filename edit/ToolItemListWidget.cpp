@@ -305,7 +305,7 @@ int ToolItemListWidget::DeleteSelectedTool()
     YdWriteSteps steps(YdWindowTickets::DeviceOf(this), YdWriteSteps::Deletions);
     const int id = card->GetToolID();
     card->DeleteSubTools(steps);
-    steps.Run(card->DisplayName(), [box, id] { return box->DeleteTool(id, true); });
+    steps.Run(card->ShownName(), [box, id] { return box->DeleteTool(id, true); });
     if (steps.Failed()) {
         ShowDeletionFailure(steps);
         return -1;
@@ -341,7 +341,7 @@ bool ToolItemListWidget::ClearAll()
         const int id = card->GetToolID();
         const bool last = r == count() - 1;
         card->DeleteSubTools(steps);
-        if (!steps.Run(card->DisplayName(), [box, id, last] { return box->DeleteTool(id, last); })) {
+        if (!steps.Run(card->ShownName(), [box, id, last] { return box->DeleteTool(id, last); })) {
             ++r;
             continue;
         }

@@ -93,8 +93,9 @@ void NGSettingDlg::Load()
     const bool module = device->SetCurrentModule(kFormatModule);
     if (m_reads.Wanted(kPromptPart))
         m_reads.Take("NGSettingDlg", kPromptPart, module && LoadPrompt());
-    if (m_reads.Wanted(kConditionPart))
-        m_reads.Take("NGSettingDlg", kConditionPart, module && BuildParamMenu() && LoadCondition());
+    if (m_reads.Wanted(kConditionPart)
+        && !m_reads.Take("NGSettingDlg", kConditionPart, module && BuildParamMenu() && LoadCondition()))
+        m_conditionRow->hide();   // its state is not known: no row of defaults
     RetranslateUi();
 }
 

@@ -681,14 +681,14 @@ private slots:
                 ToolBasicItem* card = page->List()->CardAt(r);
                 if (auto* b = qobject_cast<ToolBranchItemWidget*>(card))
                     for (int c = b->SubToolCount() - 1; c >= 0; --c)
-                        order << b->SubCard(c)->DisplayName();
-                order << card->DisplayName();
+                        order << b->SubCard(c)->ShownName();
+                order << card->ShownName();
             }
             failing = gone ? 2 : 0;
         } else {
             for (int c = branch->SubToolCount() - 1; c >= 0; --c)
-                order << branch->SubCard(c)->DisplayName();
-            order << branch->DisplayName();
+                order << branch->SubCard(c)->ShownName();
+            order << branch->ShownName();
             failing = gone ? 1 : 0;
         }
         (*YdUtilInteface::GetBranchConditionMap())[branchId].nJudgeKind = 1;
@@ -701,9 +701,9 @@ private slots:
                 auto* b = qobject_cast<ToolBranchItemWidget*>(card);
                 if (b != nullptr)
                     for (int c = b->SubToolCount() - 1; c >= 0; --c)
-                        if (b->SubCard(c)->DisplayName() == order.at(failing))
+                        if (b->SubCard(c)->ShownName() == order.at(failing))
                             id = b->SubCard(c)->GetToolID();
-                if (card->DisplayName() == order.at(failing))
+                if (card->ShownName() == order.at(failing))
                     id = card->GetToolID();
             }
             QVERIFY(id > 0);
@@ -740,7 +740,7 @@ private slots:
     void clearAllNotAnswered()
     {
         const QStringList before = ListTypes(page->List());
-        const QString first = page->List()->CardAt(0)->DisplayName();
+        const QString first = page->List()->CardAt(0)->ShownName();
         {
             LateCamera late(camera, kSerial, QStringLiteral("DeleteModule"));
             TVNCustomTest::PushMessageAnswer(1);

@@ -544,6 +544,7 @@ private slots:
                                 "Nothing of it is written until it is read."));
         QVERIFY(!dialog.PromptEdit()->isEnabled());
         QVERIFY(!dialog.ConditionCheck()->isEnabled());
+        QVERIFY(dialog.ConditionRow()->isHidden());   // no row of defaults for a condition not read
         QVERIFY(late.Answer());
         if (readAgain) {
             QTest::mouseClick(dialog.ReadNotice()->ReadAgainButton(), Qt::LeftButton);
