@@ -1,5 +1,17 @@
 #include "YdReadRecord.h"
 
+bool YdReadRecord::Take(const QString& shownName, bool read)
+{
+    for (Part& part : m_parts) {
+        if (part.name == shownName) {
+            part.read = part.read || read;
+            return read;
+        }
+    }
+    m_parts.append({nullptr, shownName, read});
+    return read;
+}
+
 bool YdReadRecord::Take(const char* context, const char* name, bool read)
 {
     const QString key = QString::fromUtf8(name);
@@ -13,9 +25,10 @@ bool YdReadRecord::Take(const char* context, const char* name, bool read)
     return read;
 }
 
-bool YdReadRecord::IsRead(const char* name) const
+bool YdReadRecord::IsRead(const char* name) const { return IsRead(QString::fromUtf8(name)); }
+
+bool YdReadRecord::IsRead(const QString& key) const
 {
-    const QString key = QString::fromUtf8(name);
     for (const Part& part : m_parts) {
         if (part.name == key)
             return part.read;
@@ -23,9 +36,10 @@ bool YdReadRecord::IsRead(const char* name) const
     return true;
 }
 
-bool YdReadRecord::Wanted(const char* name) const
+bool YdReadRecord::Wanted(const char* name) const { return Wanted(QString::fromUtf8(name)); }
+
+bool YdReadRecord::Wanted(const QString& key) const
 {
-    const QString key = QString::fromUtf8(name);
     for (const Part& part : m_parts) {
         if (part.name == key)
             return !part.read;
@@ -56,7 +70,8 @@ QStringList YdReadRecord::Unread() const
     QStringList names;
     for (const Part& part : m_parts) {
         if (!part.read)
-            names << QCoreApplication::translate(part.context, part.name.toUtf8().constData());
+            names << (part.context != nullptr ? QCoreApplication::translate(part.context, part.name.toUtf8().constData())
+                                              : part.name);
     }
     return names;
 }

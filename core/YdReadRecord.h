@@ -18,12 +18,16 @@ class YdReadRecord
 public:
     // Records the outcome of a part's read and returns it. A part read before stays read.
     bool Take(const char* context, const char* name, bool read);
+    // The same for a part named by a text already in the user's language (a protocol's name).
+    bool Take(const QString& shownName, bool read);
     // Forgets every part (the window reads a camera anew).
     void Clear() { m_parts.clear(); }
     // False for a part that could not be read; true for one read or never asked about.
     bool IsRead(const char* name) const;
+    bool IsRead(const QString& name) const;
     // True for a part never asked about or still unread: the next read asks for it.
     bool Wanted(const char* name) const;
+    bool Wanted(const QString& name) const;
     bool AllRead() const;
     bool AnyRead() const;
     // The parts still unread, in the user's language, in the order they were first taken.
@@ -35,7 +39,7 @@ public:
 private:
     struct Part
     {
-        const char* context;
+        const char* context;   // null: the name is shown as it is
         QString name;
         bool read;
     };

@@ -319,6 +319,10 @@
         <source>Change communication state failed!</source>
         <translation>修改通信状态失败！</translation>
     </message>
+    <message>
+        <source>the state of %1</source>
+        <translation>%1的启用状态</translation>
+    </message>
 </context>
 <context>
     <name>IOSettings</name>

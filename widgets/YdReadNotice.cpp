@@ -56,7 +56,12 @@ YdReadNotice* YdReadNotice::InLayout(QWidget* parent, QBoxLayout* layout, int in
 
 void YdReadNotice::Guard(const char* part, const QList<QWidget*>& controls)
 {
-    QList<QPointer<QWidget>>& guarded = m_guarded[QString::fromUtf8(part)];
+    Guard(QString::fromUtf8(part), controls);
+}
+
+void YdReadNotice::Guard(const QString& part, const QList<QWidget*>& controls)
+{
+    QList<QPointer<QWidget>>& guarded = m_guarded[part];
     for (QWidget* control : controls) {
         if (control != nullptr)
             guarded << control;
@@ -78,7 +83,7 @@ void YdReadNotice::Show(const YdReadRecord& record)
     }
     m_disabled.clear();
     for (auto it = m_guarded.cbegin(); it != m_guarded.cend(); ++it) {
-        if (record.IsRead(it.key().toUtf8().constData()))
+        if (record.IsRead(it.key()))
             continue;
         for (const QPointer<QWidget>& control : it.value()) {
             if (control.isNull())

@@ -28,6 +28,7 @@ public:
 
     // The controls that show a part (named as in the record): disabled while it is unread.
     void Guard(const char* part, const QList<QWidget*>& controls);
+    void Guard(const QString& part, const QList<QWidget*>& controls);
     // Shows the record: its notice (or nothing), and each part's controls enabled or not.
     void Show(const YdReadRecord& record);
     QString Text() const;
