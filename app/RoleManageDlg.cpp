@@ -533,6 +533,28 @@ void RoleManageDlg::OnCodeEditFocusOut()
     m_lblTip->hide();
 }
 
+void RoleManageDlg::showEvent(QShowEvent* event)
+{
+    TVNCustomMainWindow::showEvent(event);
+    if (m_shown || !m_chkTechEnable)
+        return;
+    m_shown = true;
+    // A window fitted to a small screen at its first show moves its body, and the password fields
+    // empty themselves as they are hidden: they show again what was read.
+    const struct
+    {
+        const char* part;
+        TVNPasswordLineEdit* edit;
+        const QString& password;
+    } fields[] = {{kTechnicianPart, m_editTechPassword, m_strTechPassword},
+                  {kMaintainerPart, m_editMaintainPassword, m_strMaintainPassword},
+                  {kOperatorPart, m_editOperatorPassword, m_strOperatorPassword}};
+    for (const auto& field : fields) {
+        if (m_reads.IsRead(field.part) && !m_reads.Wanted(field.part) && field.edit->text().isEmpty())
+            field.edit->setText(field.password);
+    }
+}
+
 void RoleManageDlg::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)

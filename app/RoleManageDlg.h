@@ -67,6 +67,7 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool InitWidgets();
@@ -110,4 +111,5 @@ private:
     QString m_strOperatorPassword;
     YdReadRecord m_reads;
     YdReadNotice* m_notice = nullptr;
+    bool m_shown = false;
 };

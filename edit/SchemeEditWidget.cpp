@@ -16,6 +16,7 @@
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "ToolApplicateWidget.h"
+#include "ToolItemListWidget.h"
 #include "YdBaseImageInterface.h"
 #include "YdCamSettingInterface.h"
 #include "YdControlManager.h"
@@ -178,8 +179,11 @@ void SchemeEditWidget::ReadStepAgain(int step)
     // A step shows what the camera holds each time it is entered, not what it showed when it was
     // left: a write or deletion answered late may have been made, a failure's line may be stale.
     QWidget* handle = nullptr;
-    if (step == SchemeEditRules::StepTools && m_pToolApplicate != nullptr && m_pToolApplicate->isVisible()) {
-        m_pToolApplicate->Refresh();
+    if (step == SchemeEditRules::StepTools) {
+        // Only a list a deletion left unsure of is read again: cards rebuilt for nothing would
+        // drop what the user opened on them.
+        if (m_pToolApplicate != nullptr && m_pToolApplicate->List()->NeedsReading())
+            m_pToolApplicate->Refresh();
         return;
     }
     if (step == SchemeEditRules::StepCamera) {

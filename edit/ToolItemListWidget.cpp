@@ -216,6 +216,7 @@ void ToolItemListWidget::UpdateToolList(bool forceRunPageReset)
     if (box == nullptr)
         return;
     const QList<YdToolBox::BaseToolInfo> tools = box->GetToolList(1);
+    m_needsReading = false;
     const int current = YdUtilInteface::GetCurrentModuleID();
     for (int r = 0; r < count(); ++r)
         DetachCard(item(r));
@@ -323,6 +324,8 @@ void ToolItemListWidget::ShowDeletionFailure(const YdWriteSteps& steps)
     // the cards of the tools deleted are gone, the others stay until the list is read again.
     if (!steps.FailureUnknown())
         UpdateToolList(false);
+    else
+        m_needsReading = true;
     TVNCustomMessageBox::warning(this, steps.Report(), tr("Prompt"), 1);
 }
 

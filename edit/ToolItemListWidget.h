@@ -35,6 +35,8 @@ public:
     int DeleteSelectedTool();
     // Every tool, one after the other; false when one was not deleted (as above).
     bool ClearAll();
+    // A deletion got no answer from the camera: the list is to be read again once it answers.
+    bool NeedsReading() const { return m_needsReading; }
     void ResetAllResults() override;
     void SetResultEnabled(bool enabled) override { m_bResultEnabled = enabled; }
     void UpdateRunResult(const QVector<MODULE_RESULT>& results) override;
@@ -82,5 +84,6 @@ private:
     void MoveItem(int oldRow, int newRow, const YdToolBox::BaseToolInfo& tool, const MODULE_RESULT& result);
 
     bool m_bRunPage = false;
+    bool m_needsReading = false;
     bool m_bResultEnabled = true;
 };

@@ -1,6 +1,7 @@
 #include <QtTest/QtTest>
 
 #include "RoleManageDlg.h"
+#include "SysPortTest.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomPushButton.h"
@@ -328,6 +329,20 @@ private slots:
         QCOMPARE(Checked(dialog), (QList<int>{1, 3, 4, 5, 6, 7}));
         QVERIFY(!dialog.SelectAllBox()->isChecked());
         QVERIFY(Writes().isEmpty());
+        // Shown on a screen smaller than the window (fitted, its body moved), the passwords read
+        // are still shown (the fields once emptied themselves on the way).
+        const QRect desktop(0, 0, 800, 600);
+        SysPort::Test::SetScreen(desktop, desktop);
+        const auto realScreen = qScopeGuard([] { SysPort::Test::SetScreen(QRect(), QRect()); });
+        QWidget owner;
+        owner.show();
+        RoleManageDlg fitted(&owner);
+        fitted.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fitted));
+        QVERIFY(fitted.cIsFittedToScreen());
+        QCOMPARE(fitted.TechPasswordEdit()->text(), QString("tech1234"));
+        QCOMPARE(fitted.MaintainPasswordEdit()->text(), QString("main1234"));
+        QCOMPARE(fitted.OperatorPasswordEdit()->text(), QString("oper1234"));
     }
 
     void permissionListParts_data()
