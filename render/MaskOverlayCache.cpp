@@ -4,6 +4,7 @@
 #include "IYdDeviceControl.h"
 #include "FrameWorkers.h"
 #include "JpegCodec.h"
+#include "ModuleInfoCache.h"
 #include "ResultDisplayChoice.h"
 #include "YdControlManager.h"
 #include "YdControlTypes.h"
@@ -78,7 +79,7 @@ void MaskOverlayCache::SelectMasks(int displayIndex, const void* items, std::vec
         }
         if (entry.nKind != qint64(selector))
             continue;
-        const MODULE_INFO info = device->GetModuleInfo(entry.nModuleId);
+        const MODULE_INFO info = ModuleInfoCache::Instance().Info(device, entry.nModuleId);
         if (!(entry.nModuleId == module
               || (showAll && info.nAttribute > 0 && !ResultDisplayChoice::IsHidden(displayIndex, entry.nModuleId))))
             continue;

@@ -1,6 +1,7 @@
 #include "ResultRenderer.h"
 
 #include "IYdDeviceControl.h"
+#include "ModuleInfoCache.h"
 #include "QLocalCfg.h"
 #include "YdCoreLog.h"
 #include "ZRNInterface.h"
@@ -564,7 +565,11 @@ void ResultRenderer::DrawBaseImageMarkers(const SOLUTION_RESULT& result, int mod
 {
     if (m_ctx.device == nullptr)
         return;
-    const MODULE_INFO info = m_ctx.device->GetModuleInfo(module);
+    QString frameType;
+    for (const MODULE_RESULT& m : result.vecModuleResults)
+        if (m.nModuleID == module)
+            frameType = m.strModuleName;
+    const MODULE_INFO info = ModuleInfoCache::Instance().Info(m_ctx.device, module, frameType);
     const QString wanted = info.strModuleName == QLatin1String("ifmodule") || info.nParentID >= 0
                                ? QStringLiteral("ifmodule")
                                : QStringLiteral("baseimage");
@@ -609,7 +614,7 @@ ResultRenderer::Output ResultRenderer::Render(const SOLUTION_RESULT& result)
             if (m.nSingleStatus != 2)
                 badges.append(GetResultBadge(m.nModuleResult > 0));
         }
-        const MODULE_INFO info = m_ctx.device ? m_ctx.device->GetModuleInfo(m.nModuleID) : MODULE_INFO();
+        const MODULE_INFO info = ModuleInfoCache::Instance().Info(m_ctx.device, m.nModuleID, m.strModuleName);
         if (selected && !m_ctx.painter) {
             out.algorithmCost = m.nAlgorithmCost;
             out.toolCost = m.nToolCost;

@@ -3,6 +3,7 @@
 
 #include "DrawMaskEraserImageWidget.h"
 #include "IYdDeviceControl.h"
+#include "ModuleInfoCache.h"
 #include "PLXRenderWidget.h"
 #include "QImageManagerWidget.h"
 #include "QPrevTitleBar.h"
@@ -36,6 +37,10 @@ void YfRenderWidget::notify(int messageId, void* param)
         // the shown frame follows the new choice at once, not only the next frame
         m_resultChoiceStale = true;
         UpdateResult(&m_result);
+        break;
+    case YD_MSG_MODULE_DELETED:
+        // a number the camera gives again may stand for another module
+        ModuleInfoCache::Instance().ForgetAll();
         break;
     case YD_MSG_TOOL_LIST_CHANGED:
     case YD_MSG_SCHEME_SWITCHED:

@@ -206,16 +206,22 @@ void ToolExhibitWidget::PlotSpan(int valuesMin, int valuesMax, int low, int high
 void ToolExhibitWidget::SetJudgeType(int type)
 {
     m_judgeType = type;
-    ApplyRights();
+    ShowRights();
 }
 
 void ToolExhibitWidget::ApplyRights()
 {
-    // asked each time: the role and its rights may change while the card stands
-    const bool editable = IsEditable();
-    m_btnEdit->setEnabled(editable);
+    // Asked when the card is made and whenever it shows, never per frame (each ask waits for the
+    // camera's own thread); a click or a drag asks again before it acts.
+    m_editable = IsEditable();
+    ShowRights();
+}
+
+void ToolExhibitWidget::ShowRights()
+{
+    m_btnEdit->setEnabled(m_editable);
     // A measured value's range is dragged like a count's: its limits are written as floats.
-    m_histogram->SetForbidAdjust(!editable);
+    m_histogram->SetForbidAdjust(!m_editable);
 }
 
 void ToolExhibitWidget::UpdateTexts()
@@ -408,7 +414,7 @@ void ToolExhibitWidget::OnUpdate()
         m_resultLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolExhibit_NGResult_Text"));
     else
         m_resultLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolExhibitionItem_ToolDes_Text"));
-    ApplyRights();
+    ShowRights();
     int from = 0, to = 0;
     if (m_judgeType == JUDGE_TYPE_MEASURE)
         PlotSpan(m_displayMin, m_displayMax, Rounded(m_floatLow), Rounded(m_floatHigh), &from, &to);

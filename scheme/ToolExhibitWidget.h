@@ -89,10 +89,13 @@ private:
     // A write the camera refused: its reason is kept for the one message of the change.
     void NoteRefusal(IYdDeviceControl* camera);
     void ShowRefusal();
-    // The settings button and the range drag follow the rights of the role logged in.
+    // The settings button and the range drag follow the rights of the role logged in: asked
+    // (ApplyRights) or as last asked (ShowRights).
     void ApplyRights();
+    void ShowRights();
 
     bool m_subCard = false;
+    bool m_editable = false; // the rights as last asked
     bool m_notRun = false;   // not run in the last frame: "--"
     bool m_refused = false;  // a write of the change under way was refused, for this reason
     QString m_refusal;

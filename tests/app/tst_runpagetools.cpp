@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "SchemeListRefreshThread.h"
+#include "SchemeManagerWidget.h"
 #include "TestWait.h"
 #include "helpers/RunPageTools.h"
 
@@ -129,6 +131,63 @@ private slots:
         QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
         QCOMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // While frames are shown the page asks the camera nothing per frame: what drawing a frame
+    // needs of its tools and the role's rights on the cards are read before, not with each frame
+    // (each read of the client's thread waits for the camera's own thread).
+    void framesAskNothingOfTheCamera_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("statistics");
+        QTest::addColumn<bool>("toolChosen");
+        QTest::newRow("administrator, tool cards") << "Admin" << false << false;
+        QTest::newRow("administrator, a tool chosen") << "Admin" << false << true;
+        QTest::newRow("administrator, run-view cards") << "Admin" << true << false;
+        QTest::newRow("technician, run-view cards") << "Technician" << true << false;
+    }
+
+    void framesAskNothingOfTheCamera()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, statistics);
+        QFETCH(bool, toolChosen);
+        const QRect screen(0, 0, 1366, 768);
+        SysPort::Test::SetScreen(screen, screen);
+        m_window = MainWindowSim::OpenLoggedIn(1, role, screen);
+        QVERIFY(m_window != nullptr);
+        const QString serial = QStringLiteral("SIM0000001");
+        YdSimWorld::Instance().SetFrameRate(serial, 30);
+        if (statistics) {
+            QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
+            QVERIFY(StatisticsCard(QStringLiteral("blob")) != nullptr);
+        }
+        if (toolChosen) {
+            QTest::mouseClick(Cards()->CardAt(0), Qt::LeftButton);
+            QCOMPARE(YdUtilInteface::GetCurrentModuleID(), Cards()->CardAt(0)->GetToolID());
+        }
+        // The login's refresh of the project list builds the cards again when it ends: not a
+        // frame's doing.
+        auto* projects = m_window->findChild<SchemeManagerWidget*>();
+        QVERIFY(projects != nullptr);
+        QTRY_VERIFY2_WITH_TIMEOUT(!projects->RefreshThread()->IsBusy(), "the login's refresh of the project list", 20000);
+        QCoreApplication::processEvents();
+        int pictures = 0;
+        const QMetaObject::Connection shown = connect(Page(), &SchemeRunWidget::SigImageUpdated, this, [&] { ++pictures; });
+        const auto unhook = qScopeGuard([&] { disconnect(shown); });
+        QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
+        // The first frames read what is kept.
+        QTRY_VERIFY2_WITH_TIMEOUT(pictures >= 3, "3 pictures shown", 20000);
+        YdSimWorld::Instance().ClearCallLog(serial);
+        const int from = pictures;
+        QTRY_VERIFY2_WITH_TIMEOUT(pictures >= from + 20, "20 more pictures shown", 60000);
+        const QVector<YdSimWorld::CallRecord> calls = YdSimWorld::Instance().CallLog(serial);
+        QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
+        QCOMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP));
+        QStringList asked;
+        for (const YdSimWorld::CallRecord& call : calls)
+            asked << call.operation + QLatin1Char('(') + call.arguments + QLatin1Char(')');
+        QVERIFY2(asked.isEmpty(), qPrintable(QStringLiteral("over %1 pictures: %2").arg(pictures - from).arg(asked.join(QLatin1String(", ")))));
     }
 
     void statisticsSwapTheCards()

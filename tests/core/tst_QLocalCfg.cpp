@@ -1069,7 +1069,13 @@ private slots:
     // save replaces it, and the start says so.
     void readOnlyFileIsReadAndLeftAlone()
     {
-        const QByteArray bytes = "[AddCamera]\nIP=127.0.0.9\n";
+        // A whole file (a damaged one is said as damaged and read-only: tst_damagedsettings).
+        QByteArray bytes = WholeKeys();
+        const int section = bytes.indexOf("[AddCamera]");
+        QVERIFY(section >= 0);
+        const int ip = bytes.indexOf("\nIP=", section);
+        QVERIFY(ip > section);
+        bytes.replace(ip, bytes.indexOf('\n', ip + 1) - ip, "\nIP=127.0.0.9");
         WriteFile(CfgPath(), bytes);
         QCOMPARE(::chmod(QFile::encodeName(CfgPath()).constData(), 0444), 0);
         const auto tidy = qScopeGuard([] {

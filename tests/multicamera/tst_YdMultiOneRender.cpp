@@ -665,6 +665,7 @@ private slots:
                 QElapsedTimer took;
                 took.start();
                 cell->Retire();   // as the monitor does at the camera's logout
+                m_cell = nullptr;  // the retired cell frees itself: cleanup() must not find it, whatever fails
                 closeMs = took.elapsed();
             }
             released = true;
