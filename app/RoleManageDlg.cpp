@@ -19,6 +19,8 @@
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
 #include "YdAnswerGuard.h"
+#include "YdReadNotice.h"
+#include "YdWriteSteps.h"
 
 
 namespace {
@@ -35,6 +37,12 @@ const char* const kAuthorityTexts[] = {
     QT_TRANSLATE_NOOP("RoleManageDlg", "Output Settings"),
 };
 constexpr int kAuthorityCount = 8;
+
+// The parts the dialog reads and writes: each role with all it holds.
+const char kTechnicianPart[] = QT_TRANSLATE_NOOP("RoleManageDlg", "the Technician role");
+const char kMaintainerPart[] = QT_TRANSLATE_NOOP("RoleManageDlg", "the Maintainer role");
+const char kOperatorPart[] = QT_TRANSLATE_NOOP("RoleManageDlg", "the Operator role");
+const char kApplyStep[] = QT_TRANSLATE_NOOP("RoleManageDlg", "the command that applies the roles");
 
 void LogFailure(int line, const char* function, const char* format)
 {
@@ -64,6 +72,16 @@ RoleManageDlg::RoleManageDlg(QWidget* parent)
 
     if (!InitWidgets() || !InitLayout() || !InitConnections())
         return;
+    m_notice = YdReadNotice::InButtonBar(this);
+    if (m_notice != nullptr) {
+        QList<QWidget*> technician{m_chkTechEnable, m_chkSelectAll};
+        for (TVNCustomCheckBox* box : qAsConst(m_mapAuthority))
+            technician << box;
+        m_notice->Guard(kTechnicianPart, technician);
+        m_notice->Guard(kMaintainerPart, {m_chkMaintainEnable});
+        m_notice->Guard(kOperatorPart, {m_chkOperatorEnable});
+        connect(m_notice, &YdReadNotice::SigReadAgain, this, &RoleManageDlg::GetRoleAuthorityData);
+    }
     Retranslate();
     // The roles shown are those of the camera and login the window opens for: OK after either
     // changed sets nothing.
@@ -247,6 +265,8 @@ void RoleManageDlg::Retranslate()
         edit->setPlaceholderText(placeholder);
     if (m_lblTip->isVisible())
         OnCodeEditFocusIn();
+    if (m_notice != nullptr)
+        m_notice->Show(m_reads);
 }
 
 void RoleManageDlg::SetQuietly(TVNCustomCheckBox* box, bool checked)
@@ -269,54 +289,87 @@ void RoleManageDlg::GetRoleAuthorityData()
     if (!device || !m_chkTechEnable)
         return;
     static const char* const kFunction = "RoleManageDlg::GetRoleAuthorityData";
+    // A role is read whole or not at all: what of it could be read is not shown either, so that
+    // the dialog never shows a role half the camera's and half defaults.
+    auto readFlag = [&](const char* feature, const char* format, bool* value) {
+        bool flag = false;
+        if (device->GetBoolValue(feature, &flag, true)) {
+            *value = flag;
+            return true;
+        }
+        LogFailure(__LINE__, kFunction, format);
+        return false;
+    };
+    auto readText = [&](const char* feature, const char* format, bool decrypt, QString* value) {
+        QString text;
+        if (device->GetStringValue(feature, &text, nullptr, true)) {
+            *value = decrypt ? YdUtilInteface::DecryptString(text) : text;
+            return true;
+        }
+        LogFailure(__LINE__, kFunction, format);
+        return false;
+    };
 
-    bool flag = false;
-    QString text;
-    if (device->GetBoolValue("OtDeviceTechnicianEnable", &flag, true))
-        m_bTechEnable = flag;
-    else
-        LogFailure(__LINE__, kFunction, "<%d>\t<%s>,Get OtDeviceTechnicianEnable error!");
-    if (device->GetStringValue("OtDeviceTechnicianPassword", &text, nullptr, true))
-        m_strTechPassword = YdUtilInteface::DecryptString(text);
-    else
-        LogFailure(__LINE__, kFunction, "<%d>\t<%s>,Get OtDeviceTechnicianPassword error!");
-    if (device->GetStringValue("OtDeviceTechnicianAuthority", &text, nullptr, true))
-        m_strTechAuthority = text;
-    else
-        LogFailure(__LINE__, kFunction, "<%d>\t<%s>,Get OtDeviceTechnicianAuthority error!");
-    if (device->GetBoolValue("OtDeviceMaintainEnable", &flag, true))
-        m_bMaintainEnable = flag;
-    else
-        LogFailure(__LINE__, kFunction, "<%d>\t<%s>,Get OtDeviceMaintainEnable error!");
-    if (device->GetStringValue("OtDeviceMaintainPassword", &text, nullptr, true))
-        m_strMaintainPassword = YdUtilInteface::DecryptString(text);
-    else
-        LogFailure(__LINE__, kFunction, "<%d>\t<%s>,Get OtDeviceMaintainPassword error!");
-    if (device->GetBoolValue("OtDeviceOperatorEnable", &flag, true))
-        m_bOperatorEnable = flag;
-    else
-        LogFailure(__LINE__, kFunction, "<%d>\t<%s>,Get OtDeviceOperatorEnable error!");
-    if (device->GetStringValue("OtDeviceOperatorPassword", &text, nullptr, true))
-        m_strOperatorPassword = YdUtilInteface::DecryptString(text);
-    else
-        LogFailure(__LINE__, kFunction, "<%d>\t<%s>,Get OtDeviceOperatorPassword error!");
-
-    // The enable boxes run their rule, which only enables the fields.
-    m_chkTechEnable->setChecked(m_bTechEnable);
-    m_chkMaintainEnable->setChecked(m_bMaintainEnable);
-    m_chkOperatorEnable->setChecked(m_bOperatorEnable);
-    m_editTechPassword->setText(m_strTechPassword);
-    m_editTechPassword->setEnabled(m_bTechEnable);
-    m_editMaintainPassword->setText(m_strMaintainPassword);
-    m_editMaintainPassword->setEnabled(m_bMaintainEnable);
-    m_editOperatorPassword->setText(m_strOperatorPassword);
-    m_editOperatorPassword->setEnabled(m_bOperatorEnable);
-
-    for (TVNCustomCheckBox* box : qAsConst(m_mapAuthority))
-        SetQuietly(box, false);
-    for (int number : PermissionNumbers(m_strTechAuthority))
-        SetQuietly(m_mapAuthority.value(number), true);
-    UpdateSelectAll();
+    if (m_reads.Wanted(kTechnicianPart)) {
+        bool enable = false;
+        QString password, authority;
+        const bool read = readFlag("OtDeviceTechnicianEnable", "<%d>\t<%s>,Get OtDeviceTechnicianEnable error!", &enable)
+                          && readText("OtDeviceTechnicianPassword", "<%d>\t<%s>,Get OtDeviceTechnicianPassword error!",
+                                      true, &password)
+                          && readText("OtDeviceTechnicianAuthority", "<%d>\t<%s>,Get OtDeviceTechnicianAuthority error!",
+                                      false, &authority);
+        if (m_reads.Take("RoleManageDlg", kTechnicianPart, read)) {
+            m_bTechEnable = enable;
+            m_strTechPassword = password;
+            m_strTechAuthority = authority;
+            // The enable box runs its rule, which only enables the field.
+            m_chkTechEnable->setChecked(m_bTechEnable);
+            m_editTechPassword->setText(m_strTechPassword);
+            m_editTechPassword->setEnabled(m_bTechEnable);
+            for (TVNCustomCheckBox* box : qAsConst(m_mapAuthority))
+                SetQuietly(box, false);
+            for (int number : PermissionNumbers(m_strTechAuthority))
+                SetQuietly(m_mapAuthority.value(number), true);
+            UpdateSelectAll();
+        }
+    }
+    struct Role
+    {
+        const char* part;
+        const char* enableFeature;
+        const char* enableFormat;
+        const char* passwordFeature;
+        const char* passwordFormat;
+        bool* enable;
+        QString* password;
+        TVNCustomCheckBox* box;
+        TVNPasswordLineEdit* edit;
+    };
+    const Role roles[] = {
+        {kMaintainerPart, "OtDeviceMaintainEnable", "<%d>\t<%s>,Get OtDeviceMaintainEnable error!", "OtDeviceMaintainPassword",
+         "<%d>\t<%s>,Get OtDeviceMaintainPassword error!", &m_bMaintainEnable, &m_strMaintainPassword, m_chkMaintainEnable,
+         m_editMaintainPassword},
+        {kOperatorPart, "OtDeviceOperatorEnable", "<%d>\t<%s>,Get OtDeviceOperatorEnable error!", "OtDeviceOperatorPassword",
+         "<%d>\t<%s>,Get OtDeviceOperatorPassword error!", &m_bOperatorEnable, &m_strOperatorPassword, m_chkOperatorEnable,
+         m_editOperatorPassword},
+    };
+    for (const Role& role : roles) {
+        if (!m_reads.Wanted(role.part))
+            continue;
+        bool enable = false;
+        QString password;
+        const bool read = readFlag(role.enableFeature, role.enableFormat, &enable)
+                          && readText(role.passwordFeature, role.passwordFormat, true, &password);
+        if (!m_reads.Take("RoleManageDlg", role.part, read))
+            continue;
+        *role.enable = enable;
+        *role.password = password;
+        role.box->setChecked(enable);
+        role.edit->setText(password);
+        role.edit->setEnabled(enable);
+    }
+    if (m_notice != nullptr)
+        m_notice->Show(m_reads);
 }
 
 QList<int> RoleManageDlg::PermissionNumbers(const QString& list)
@@ -348,6 +401,9 @@ bool RoleManageDlg::SetRoleAuthorityData()
         return true;
     if (m_asked != nullptr && m_asked->Device() == nullptr)
         return false;
+    // Nothing read, nothing to write: the defaults shown are not the camera's.
+    if (!m_reads.AnyRead())
+        return true;
 
     m_bTechEnable = m_chkTechEnable->isChecked();
     m_strTechPassword = m_editTechPassword->text();
@@ -357,24 +413,41 @@ bool RoleManageDlg::SetRoleAuthorityData()
     m_bOperatorEnable = m_chkOperatorEnable->isChecked();
     m_strOperatorPassword = m_editOperatorPassword->text();
 
-    bool ok = device->SetBoolValue("OtDeviceTechnicianEnable", m_bTechEnable);
-    if (ok && m_bTechEnable) {
-        ok = device->SetStringValue("OtDeviceTechnicianPassword", YdUtilInteface::EncryptString(m_strTechPassword))
-             && device->SetStringValue("OtDeviceTechnicianAuthority", m_strTechAuthority);
+    // In the camera's order, each role only when it was read; the command applies them.
+    YdWriteSteps steps(device);
+    if (m_reads.IsRead(kTechnicianPart)) {
+        steps.Run("RoleManageDlg", kTechnicianPart, [&] {
+            return device->SetBoolValue("OtDeviceTechnicianEnable", m_bTechEnable)
+                && (!m_bTechEnable
+                    || (device->SetStringValue("OtDeviceTechnicianPassword", YdUtilInteface::EncryptString(m_strTechPassword))
+                        && device->SetStringValue("OtDeviceTechnicianAuthority", m_strTechAuthority)));
+        });
     }
-    ok = ok && device->SetBoolValue("OtDeviceMaintainEnable", m_bMaintainEnable);
-    if (ok && m_bMaintainEnable)
-        ok = device->SetStringValue("OtDeviceMaintainPassword", YdUtilInteface::EncryptString(m_strMaintainPassword));
-    ok = ok && device->SetBoolValue("OtDeviceOperatorEnable", m_bOperatorEnable);
-    if (ok && m_bOperatorEnable)
-        ok = device->SetStringValue("OtDeviceOperatorPassword", YdUtilInteface::EncryptString(m_strOperatorPassword));
-    ok = ok && device->ExecuteCommand("CommandSetRoleManagement");
-    if (!ok) {
-        QEB_LOG_Format(5, "QX-Kavrin", "<%d>\t<%s>,Set role authority failed, error code %#x!", __LINE__,
-                       "RoleManageDlg::SetRoleAuthorityData", unsigned(device->GetLastErrorCode()));
-        TVNCustomMessageBox::error(this, tr("Setting role authority failed."), tr("Prompt"), 1);
+    if (m_reads.IsRead(kMaintainerPart)) {
+        steps.Run("RoleManageDlg", kMaintainerPart, [&] {
+            return device->SetBoolValue("OtDeviceMaintainEnable", m_bMaintainEnable)
+                && (!m_bMaintainEnable
+                    || device->SetStringValue("OtDeviceMaintainPassword", YdUtilInteface::EncryptString(m_strMaintainPassword)));
+        });
     }
-    return ok;
+    if (m_reads.IsRead(kOperatorPart)) {
+        steps.Run("RoleManageDlg", kOperatorPart, [&] {
+            return device->SetBoolValue("OtDeviceOperatorEnable", m_bOperatorEnable)
+                && (!m_bOperatorEnable
+                    || device->SetStringValue("OtDeviceOperatorPassword", YdUtilInteface::EncryptString(m_strOperatorPassword)));
+        });
+    }
+    steps.Run("RoleManageDlg", kApplyStep, [&] { return device->ExecuteCommand("CommandSetRoleManagement"); });
+    if (!steps.Failed())
+        return true;
+    QEB_LOG_Format(5, "QX-Kavrin", "<%d>\t<%s>,Set role authority failed, error code %#x!", __LINE__,
+                   "RoleManageDlg::SetRoleAuthorityData", unsigned(device->GetLastErrorCode()));
+    QString text = tr("Setting role authority failed.") + QLatin1Char('\n') + steps.Report();
+    // The camera takes the roles with the last step: what was written before it is not in effect.
+    if (!(steps.FailedAt(kApplyStep) && steps.FailureUnknown()))
+        text += QLatin1Char('\n') + tr("The camera applies the roles only with that command: they stay as they were.");
+    TVNCustomMessageBox::error(this, text, tr("Prompt"), 1);
+    return false;
 }
 
 void RoleManageDlg::done(int r)
@@ -458,6 +531,28 @@ void RoleManageDlg::OnCodeEditFocusIn()
 void RoleManageDlg::OnCodeEditFocusOut()
 {
     m_lblTip->hide();
+}
+
+void RoleManageDlg::showEvent(QShowEvent* event)
+{
+    TVNCustomMainWindow::showEvent(event);
+    if (m_shown || !m_chkTechEnable)
+        return;
+    m_shown = true;
+    // A window fitted to a small screen at its first show moves its body, and the password fields
+    // empty themselves as they are hidden: they show again what was read.
+    const struct
+    {
+        const char* part;
+        TVNPasswordLineEdit* edit;
+        const QString& password;
+    } fields[] = {{kTechnicianPart, m_editTechPassword, m_strTechPassword},
+                  {kMaintainerPart, m_editMaintainPassword, m_strMaintainPassword},
+                  {kOperatorPart, m_editOperatorPassword, m_strOperatorPassword}};
+    for (const auto& field : fields) {
+        if (m_reads.IsRead(field.part) && !m_reads.Wanted(field.part) && field.edit->text().isEmpty())
+            field.edit->setText(field.password);
+    }
 }
 
 void RoleManageDlg::changeEvent(QEvent* event)

@@ -4,15 +4,18 @@
 #include <memory>
 
 #include "TVNCustomMainWindow.h"
+#include "YdReadRecord.h"
 
 class TVNCustomCheckBox;
 class TVNCustomLabel;
 class TVNPasswordLineEdit;
 class YdAnswerGuard;
+class YdReadNotice;
 
 // "Role Management": on the current camera, whether the Technician, Maintainer and Operator
 // roles may log in, their passwords, and what the Technician may do. Read when the dialog opens,
-// written back on OK ending with the camera command that applies them.
+// written back on OK ending with the camera command that applies them. A role that could not be
+// read is said so, kept off and never written (Read Again asks for it); the others are written.
 class RoleManageDlg : public TVNCustomMainWindow
 {
     Q_OBJECT
@@ -20,10 +23,13 @@ public:
     explicit RoleManageDlg(QWidget* parent = nullptr);
     ~RoleManageDlg() override;
 
+    // Reads the roles not read yet (all of them at the opening).
     void GetRoleAuthorityData();
-    // Writes the controls' values to the current camera; false when a write failed (the user has
-    // been told).
+    // Writes the roles that were read to the current camera; false when a write failed (the user
+    // has been told which were written and which not).
     bool SetRoleAuthorityData();
+    const YdReadRecord& Reads() const { return m_reads; }
+    YdReadNotice* ReadNotice() const { return m_notice; }
 
     // Permission numbers 1 to 8 named in a list as the camera keeps it; other parts are ignored.
     static QList<int> PermissionNumbers(const QString& list);
@@ -61,6 +67,7 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool InitWidgets();
@@ -102,4 +109,7 @@ private:
     QString m_strMaintainPassword;
     bool m_bOperatorEnable = false;
     QString m_strOperatorPassword;
+    YdReadRecord m_reads;
+    YdReadNotice* m_notice = nullptr;
+    bool m_shown = false;
 };

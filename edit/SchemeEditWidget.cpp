@@ -9,12 +9,14 @@
 #include <QStackedWidget>
 
 #include "IYdDeviceControl.h"
+#include "IYdParamPageRefresh.h"
 #include "SchemeEditRules.h"
 #include "SchemeIndexDesWidget.h"
 #include "TVNCustom.h"
 #include "TVNCustomLoading.h"
 #include "TVNCustomPushButton.h"
 #include "ToolApplicateWidget.h"
+#include "ToolItemListWidget.h"
 #include "YdBaseImageInterface.h"
 #include "YdCamSettingInterface.h"
 #include "YdControlManager.h"
@@ -172,6 +174,31 @@ QWidget* SchemeEditWidget::PageOfStep(int step)
     return page;
 }
 
+void SchemeEditWidget::ReadStepAgain(int step)
+{
+    // A step shows what the camera holds each time it is entered, not what it showed when it was
+    // left: a write or deletion answered late may have been made, a failure's line may be stale.
+    QWidget* handle = nullptr;
+    if (step == SchemeEditRules::StepTools) {
+        // Only a list a deletion left unsure of is read again: cards rebuilt for nothing would
+        // drop what the user opened on them.
+        if (m_pToolApplicate != nullptr && m_pToolApplicate->List()->NeedsReading())
+            m_pToolApplicate->Refresh();
+        return;
+    }
+    if (step == SchemeEditRules::StepCamera) {
+        if (YdCamSettingInterface* camSetting = YdUtilInteface::GetCamSettingInterface())
+            handle = camSetting->GetParamHandle();
+    } else if (step == SchemeEditRules::StepBaseImage) {
+        if (YdBaseImageInterface* baseImage = YdUtilInteface::GetBaseImageInterface())
+            handle = baseImage->GetParamHandle();
+    }
+    // A page plug-in without the refresh keeps what it showed until the page is built again.
+    IYdParamPageRefresh* pages = handle != nullptr ? YdUtilInteface::GetParamPageRefresh() : nullptr;
+    if (pages != nullptr)
+        pages->RefreshParamUI(handle);
+}
+
 void SchemeEditWidget::StartEdit(bool askCamera)
 {
     YdUtilInteface::SetCurrentSchemeModified(false);
@@ -208,6 +235,7 @@ void SchemeEditWidget::OnSigListChanged(int nIndex)
             // The step shows the scheme loaded now: what reaches its page once the camera
             // switched (a field left on a page the switch hid) is for no other.
             YdWindowTickets::MarkSchemePart(page);
+            ReadStepAgain(nIndex);
         }
         if (nIndex == SchemeEditRules::StepOutput && !m_pOutputPage.isNull() && m_fnOutputOpened)
             m_fnOutputOpened();

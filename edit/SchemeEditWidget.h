@@ -61,6 +61,8 @@ private:
     void UpdateNextButtonStyle();
     void RetranslateUi();
     // The page of a step; the plug-in pages are asked again each time (they are rebuilt per camera).
+    // The step's page read again from the camera (the camera, base-image and tools steps).
+    void ReadStepAgain(int step);
     QWidget* PageOfStep(int step);
     QWidget* MakeEmptyOutputPage();
 

@@ -213,8 +213,11 @@ void ToolApplicateWidget::OnBtnClearAllClicked()
     if (TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), false) != 1 || asked.Device() == nullptr
         || !YdWindowTickets::ToolBoxServes(this))
         return;
-    m_pList->ClearAll();
-    YdUtilInteface::SetBranchConditionMap(BranchConditionMap());
+    // The conditions go with their branches; those the camera kept stay.
+    if (m_pList->ClearAll())
+        YdUtilInteface::SetBranchConditionMap(BranchConditionMap());
+    else
+        m_pList->RefreshBranchConditions();
     YdUtilInteface::SetCurrentSchemeModified(true);
     YdListenManager::Instance()->Broadcast(YD_MSG_MODULE_DELETED);
 }

@@ -47,6 +47,11 @@ QString ToolBasicItem::DisplayName() const
     return TVNCustom::language() == TVNCustom::LanguageChinese ? m_stToolInfo.strNameCN : m_stToolInfo.strNameEN;
 }
 
+QString ToolBasicItem::ShownName() const
+{
+    return DisplayName() + QLatin1Char(' ') + QString::number(m_stToolInfo.nToolID);
+}
+
 QString ToolBasicItem::RangeText() const
 {
     if (m_nStatisticsType == 4)

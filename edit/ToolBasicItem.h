@@ -14,6 +14,8 @@
 // tool's record and last result, turns the result into value and range texts, opens the tool's
 // editor and refreshes names and OK range on a changed tool list. Subclasses paint and set the
 // rectangles the base tests.
+class YdWriteSteps;
+
 class ToolBasicItem : public TVNCustomWidget, public IYdListen
 {
     Q_OBJECT
@@ -38,9 +40,17 @@ public:
     bool IsRunPage() const { return (m_nMode & 1) != 0; }
     // Display name: the custom name, else the name of the kit's language.
     QString DisplayName() const;
+    // The name as the card shows it, with the tool's number ("Blob 10").
+    QString ShownName() const;
 
     virtual void SetRunResult(const MODULE_RESULT& result);
-    virtual void DeleteSubTools() {}
+    // Deletes the sub-tools on the camera one after the other, each card with its tool; the first
+    // the camera does not delete ends it. False then (the steps say which were deleted).
+    virtual bool DeleteSubTools(YdWriteSteps& steps)
+    {
+        Q_UNUSED(steps)
+        return true;
+    }
     virtual void SetSelected(bool selected);
     virtual void ResetRunResult();
     virtual QSize GetCardSize() const;

@@ -17,6 +17,7 @@
 #include "YdListenManager.h"
 #include "YdUtilInteface.h"
 #include "YdWindowTickets.h"
+#include "YdWriteSteps.h"
 
 ToolBranchItemWidget::ToolBranchItemWidget(const YdToolBox::BaseToolInfo& tool, QWidget* parent, int mode)
     : ToolBasicItem(tool, parent, mode | 4)
@@ -409,13 +410,16 @@ int ToolBranchItemWidget::GetSelectedSubToolID() const
     return c != nullptr ? c->GetToolID() : -1;
 }
 
-bool ToolBranchItemWidget::RemoveSubItem(QTreeWidgetItem* item, bool last)
+bool ToolBranchItemWidget::RemoveSubItem(QTreeWidgetItem* item, bool last, YdWriteSteps& steps)
 {
     IYdToolBoxInterface* box = YdUtilInteface::GetToolBoxInterface();
     auto* card = item != nullptr ? qobject_cast<ToolBasicItem*>(m_pTree->itemWidget(item, 0)) : nullptr;
     if (box == nullptr || card == nullptr)
         return false;
-    box->DeleteTool(card->GetToolID(), last);
+    const int id = card->GetToolID();
+    // The card goes only with the tool: a tool the camera keeps stays shown.
+    if (!steps.Run(card->ShownName(), [box, id, last] { return box->DeleteTool(id, last); }))
+        return false;
     card->LeaveBus();
     card->hide(); // deleted later: not shown meanwhile
     m_pTree->removeItemWidget(item, 0);
@@ -425,20 +429,28 @@ bool ToolBranchItemWidget::RemoveSubItem(QTreeWidgetItem* item, bool last)
     return true;
 }
 
-void ToolBranchItemWidget::DeleteSelectedSubTool()
+bool ToolBranchItemWidget::DeleteSelectedSubTool()
 {
     if (m_pRootItem == nullptr)
-        return;
+        return false;
     const int index = m_pRootItem->indexOfChild(m_pTree->currentItem());
-    if (RemoveSubItem(m_pTree->currentItem(), true) && SubToolCount() > 0)
+    YdWriteSteps steps(YdWindowTickets::DeviceOf(this), YdWriteSteps::Deletions);
+    const bool deleted = RemoveSubItem(m_pTree->currentItem(), true, steps);
+    if (deleted && SubToolCount() > 0)
         SelectSubItem(m_pRootItem->child(qMax(index - 1, 0)), 0, true);
     emit SigSizeChanged();
+    if (steps.Failed())
+        TVNCustomMessageBox::warning(this, steps.Report(), tr("Prompt"), 1);
+    return deleted;
 }
 
-void ToolBranchItemWidget::DeleteSubTools()
+bool ToolBranchItemWidget::DeleteSubTools(YdWriteSteps& steps)
 {
+    // After a failure the steps make nothing more, but name each tool not deleted.
+    bool all = true;
     for (int r = SubToolCount() - 1; r >= 0; --r)
-        RemoveSubItem(m_pRootItem->child(r), r == 0);
+        all = RemoveSubItem(m_pRootItem->child(r), r == 0, steps) && all;
+    return all;
 }
 
 void ToolBranchItemWidget::notify(int messageId, void* param)

@@ -19,7 +19,7 @@ public:
     ~ToolBranchItemWidget() override;
 
     void SetRunResult(const MODULE_RESULT& result) override;
-    void DeleteSubTools() override;
+    bool DeleteSubTools(YdWriteSteps& steps) override;
     void SetSelected(bool selected) override;
     void ResetRunResult() override;
     QSize GetCardSize() const override;
@@ -30,7 +30,8 @@ public:
     void SelectSubTool(int toolId);
     bool HasSelectedSubTool() const;
     int GetSelectedSubToolID() const;
-    void DeleteSelectedSubTool();
+    // False when the camera did not delete it (the card stays; the user was told).
+    bool DeleteSelectedSubTool();
     // Moves the sub-tool at row from to row to, on the camera first: a move the camera refuses,
     // or one that would break a branch's condition, leaves the order as it was and says why.
     bool MoveSubTool(int from, int to);
@@ -60,7 +61,8 @@ private:
     void InitUI();
     void AddSubTool(const YdToolBox::BaseToolInfo& tool, bool bNewTool);
     void ConnectSubCard(QTreeWidgetItem* item, ToolItemWidget* card);
-    bool RemoveSubItem(QTreeWidgetItem* item, bool last);
+    // Deletes the sub-tool on the camera and, once deleted there, its card.
+    bool RemoveSubItem(QTreeWidgetItem* item, bool last, YdWriteSteps& steps);
     void SelectSubItem(QTreeWidgetItem* item, int column, bool bRequestRun);
     void RefreshHeight();
     void LoadSubTools(const YdToolBox::BaseToolInfo& tool);

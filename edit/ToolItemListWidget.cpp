@@ -19,6 +19,7 @@
 #include "YdListenManager.h"
 #include "YdUtilInteface.h"
 #include "YdWindowTickets.h"
+#include "YdWriteSteps.h"
 #include "YdWriteTicket.h"
 
 namespace {
@@ -218,6 +219,7 @@ void ToolItemListWidget::UpdateToolList(bool forceRunPageReset)
     if (box == nullptr)
         return;
     const QList<YdToolBox::BaseToolInfo> tools = box->GetToolList(1);
+    m_needsReading = false;
     const int current = YdUtilInteface::GetCurrentModuleID();
     for (int r = 0; r < count(); ++r)
         DetachCard(item(r));
@@ -299,13 +301,19 @@ int ToolItemListWidget::DeleteSelectedTool()
     if (auto* branch = qobject_cast<ToolBranchItemWidget*>(card)) {
         if (branch->HasSelectedSubTool()) {
             const int id = branch->GetSelectedSubToolID();
-            branch->DeleteSelectedSubTool();
-            return id;
+            return branch->DeleteSelectedSubTool() ? id : -1;
         }
-        branch->DeleteSubTools();
     }
+    // A branch's tools first, then the branch, one after the other: the first the camera does not
+    // delete ends it, and the list shows what the camera holds then.
+    YdWriteSteps steps(YdWindowTickets::DeviceOf(this), YdWriteSteps::Deletions);
     const int id = card->GetToolID();
-    box->DeleteTool(id, true);
+    card->DeleteSubTools(steps);
+    steps.Run(card->ShownName(), [box, id] { return box->DeleteTool(id, true); });
+    if (steps.Failed()) {
+        ShowDeletionFailure(steps);
+        return -1;
+    }
     const int oldRow = row(current);
     DetachCard(current);
     delete takeItem(oldRow);
@@ -313,24 +321,49 @@ int ToolItemListWidget::DeleteSelectedTool()
     return id;
 }
 
-void ToolItemListWidget::ClearAll()
+void ToolItemListWidget::ShowDeletionFailure(const YdWriteSteps& steps)
+{
+    // The camera's answer: the list as it holds it now. Without one it cannot be read either:
+    // the cards of the tools deleted are gone, the others stay until the list is read again.
+    if (!steps.FailureUnknown())
+        UpdateToolList(false);
+    else
+        m_needsReading = true;
+    TVNCustomMessageBox::warning(this, steps.Report(), tr("Prompt"), 1);
+}
+
+bool ToolItemListWidget::ClearAll()
 {
     IYdToolBoxInterface* box = YdUtilInteface::GetToolBoxInterface();
     if (box == nullptr)
-        return;
-    for (int r = 0; r < count(); ++r) {
+        return false;
+    YdWriteSteps steps(YdWindowTickets::DeviceOf(this), YdWriteSteps::Deletions);
+    // Each card goes with its tool; after a failure the steps make nothing more, but name each
+    // tool not deleted.
+    for (int r = 0; r < count();) {
         ToolBasicItem* card = CardAt(r);
         if (card == nullptr)
-            return;
-        card->DeleteSubTools();
-        box->DeleteTool(card->GetToolID(), r == count() - 1);
+            return false;
+        const int id = card->GetToolID();
+        const bool last = r == count() - 1;
+        card->DeleteSubTools(steps);
+        if (!steps.Run(card->ShownName(), [box, id, last] { return box->DeleteTool(id, last); })) {
+            ++r;
+            continue;
+        }
+        QListWidgetItem* gone = item(r);
+        DetachCard(gone);
+        delete takeItem(r);
     }
-    for (int r = 0; r < count(); ++r)
-        DetachCard(item(r));
+    if (steps.Failed()) {
+        ShowDeletionFailure(steps);
+        return false;
+    }
     clear();
     ResetCurrentModule(false);
     emit SigCopyToolBtnEnable(false);
     emit SigDelToolBtnEnable(false);
+    return true;
 }
 
 void ToolItemListWidget::ResetAllResults()

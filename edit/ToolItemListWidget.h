@@ -10,6 +10,7 @@
 #include "YdResultTypes.h"
 
 class ToolBasicItem;
+class YdWriteSteps;
 
 // The tools of the current camera's scheme in run order, one card per tool (a branch card for
 // each "ifmodule"). Keeps one card selected as the client's current module, hands run results to
@@ -28,8 +29,14 @@ public:
     QListWidgetItem* AddItem(const YdToolBox::BaseToolInfo& tool, bool select);
     void SelectItem(QListWidgetItem* item, bool notify, bool forceRunPageReset);
     int GetSelectedToolID() const;
+    // Deletes the chosen tool (a branch with its tools) on the camera and its card; -1 when the
+    // camera did not delete it whole (the list then shows what the camera holds, and says which
+    // were deleted).
     int DeleteSelectedTool();
-    void ClearAll();
+    // Every tool, one after the other; false when one was not deleted (as above).
+    bool ClearAll();
+    // A deletion got no answer from the camera: the list is to be read again once it answers.
+    bool NeedsReading() const { return m_needsReading; }
     void ResetAllResults() override;
     void SetResultEnabled(bool enabled) override { m_bResultEnabled = enabled; }
     void UpdateRunResult(const QVector<MODULE_RESULT>& results) override;
@@ -65,6 +72,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A deletion the camera did not make whole: the list shows what the camera holds (once it
+    // answers), and says it.
+    void ShowDeletionFailure(const YdWriteSteps& steps);
     ToolBasicItem* Card(QListWidgetItem* item) const;
     QListWidgetItem* ItemOf(const ToolBasicItem* card) const;
     ToolBasicItem* MakeCard(QListWidgetItem* item, const YdToolBox::BaseToolInfo& tool);
@@ -74,5 +84,6 @@ private:
     void MoveItem(int oldRow, int newRow, const YdToolBox::BaseToolInfo& tool, const MODULE_RESULT& result);
 
     bool m_bRunPage = false;
+    bool m_needsReading = false;
     bool m_bResultEnabled = true;
 };

@@ -44,15 +44,16 @@ YdAnswerTarget::Change YdAnswerTarget::Check(IYdDeviceControl* now) const
         return CameraGone;
     if (now->GetDeviceKey() != m_key)
         return CameraChanged;
-    // Another object or another role is another login, whatever its scheme.
+    // Another object or another role is another login, whatever its scheme. A name the camera did
+    // not give when the target was taken (it was late) is not compared: the counts still are.
     const Counts counts = CountsOf(m_key);
-    if (now != m_device || counts.login != m_loginGeneration || now->GetLoginRoleName() != m_role)
+    if (now != m_device || counts.login != m_loginGeneration || (!m_role.isEmpty() && now->GetLoginRoleName() != m_role))
         return LoginChanged;
     if (m_scope == Camera)
         return Unchanged;
     // The name read again catches a switch the client has not heard of yet; the count catches
     // the same scheme loaded again (its edits dropped).
-    if (now->GetCurrentSchemeName() != m_scheme || counts.load != m_loadGeneration)
+    if ((!m_scheme.isEmpty() && now->GetCurrentSchemeName() != m_scheme) || counts.load != m_loadGeneration)
         return SchemeChanged;
     return Unchanged;
 }

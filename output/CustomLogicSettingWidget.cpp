@@ -20,6 +20,7 @@
 #include "TVNCustomTitleBar.h"
 #include "YdControlManager.h"
 #include "YdParamMenuBuilder.h"
+#include "YdReadNotice.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
 
@@ -45,6 +46,9 @@ TVNCustomLabel* MakeSectionLabel(QWidget* parent)
     return label;
 }
 
+// The part the editor reads and writes.
+const char kLogicPart[] = QT_TRANSLATE_NOOP("CustomLogicSettingWidget", "the custom logic");
+
 QHBoxLayout* MakeRow(QVBoxLayout* main, int left, int top, int right, int bottom)
 {
     auto* row = new QHBoxLayout;
@@ -61,8 +65,20 @@ CustomLogicSettingWidget::CustomLogicSettingWidget(QWidget* parent) : OutputBase
         return;
     LoadMeasureMenu();
     // Read on its own: a menu that cannot be built must not leave the editor thinking the camera
-    // has no logic, or OK would wipe it.
-    m_logicRead = LoadLogicConfig();
+    // has no logic, or OK would wipe it. While unread the editor says so, and OK and the edits
+    // stay off.
+    if (YdReadNotice* notice = ReadNotice()) {
+        QList<QWidget*> controls{OkButton(), TestRunButton(), m_addButton};
+        for (TVNCustomPushButton* type : m_typeButtons)
+            controls << type;
+        notice->Guard(kLogicPart, controls);
+        connect(notice, &YdReadNotice::SigReadAgain, this, [this] {
+            m_logicRead = m_reads.Take("CustomLogicSettingWidget", kLogicPart, LoadLogicConfig());
+            ReadNotice()->Show(m_reads);
+        });
+    }
+    if (Camera().Device() != nullptr)
+        m_logicRead = m_reads.Take("CustomLogicSettingWidget", kLogicPart, LoadLogicConfig());
     RetranslateUi();
 }
 
@@ -325,6 +341,8 @@ void CustomLogicSettingWidget::RetranslateUi()
         m_typeButtons[i]->setFixedWidth(m_typeButtons[i]->sizeHint().width() + 16);
     }
     SetTitle(tr("Custom Logic"));
+    if (ReadNotice() != nullptr)
+        ReadNotice()->Show(m_reads);
 }
 
 void CustomLogicSettingWidget::RetranslateRows()

@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include "OutputBaseWidget.h"
+#include "YdReadRecord.h"
 
 class QAction;
 class QHBoxLayout;
@@ -74,4 +75,5 @@ private:
     QVector<QStringList> m_logicItems;
     int m_logicType = 0;
     bool m_logicRead = false;
+    YdReadRecord m_reads;
 };

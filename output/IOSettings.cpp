@@ -33,12 +33,16 @@
 #include "YdCoreLog.h"
 #include "YdGatedDeviceControl.h"
 #include "YdListenManager.h"
+#include "YdReadNotice.h"
 #include "YdUtilInteface.h"
 #include "YdWorkHold.h"
 #include "YdWriteTicket.h"
 
 namespace {
 const char* const kSyncTimeFeature = "LineBackTime";
+// The parts the dialog reads.
+const char kTablePart[] = QT_TRANSLATE_NOOP("IOSettings", "the project switch table");
+const char kSyncPart[] = QT_TRANSLATE_NOOP("IOSettings", "the IO sync time");
 
 QFont DialogFont(int pixelSize, int weight)
 {
@@ -255,6 +259,11 @@ bool IOSettings::InitLayout()
     enableRow->setSpacing(12);
     enableRow->addWidget(m_enableButton);
     enableRow->addWidget(m_enableResult);
+    // What could not be read is said beside Enable, which writes nothing of it.
+    m_notice = YdReadNotice::InLayout(m_switchSection, enableRow);
+    // Enable with the table unread writes no table (it only arms the switching again).
+    m_notice->Guard(kTablePart, {m_switchTable});
+    m_notice->Guard(kSyncPart, {m_syncTime});
     enableRow->addStretch(1);
     switchLayout->addLayout(enableRow);
     m_pageLayout->addWidget(m_switchSection);
@@ -279,6 +288,7 @@ bool IOSettings::InitConnections()
            && connect(m_pageList, &QListWidget::itemClicked, this, &IOSettings::OnListWidgetClicked)
            && connect(m_syncTime, SIGNAL(sigReleaseValueChanged(qint64)), this, SLOT(OnIOSyncTimeChange()))
            && connect(m_enableButton, &QPushButton::clicked, this, &IOSettings::OnEnableClicked)
+           && connect(m_notice, &YdReadNotice::SigReadAgain, this, [this] { ReadCamera(false); })
            && connect(m_switchTable, &SchemeSwitchTableView::SigSendSchemeSwitchValue, this,
                       &IOSettings::OnSchemeSwitchValue, Qt::DirectConnection);
 }
@@ -293,6 +303,7 @@ void IOSettings::Retranslate()
     m_pageItems[2]->setText(tr("Project Output"));
     m_syncTimeLabel->setText(tr("IO Sync Time (%1s)").arg(QChar(0x00B5)));
     m_enableButton->setText(tr("Enable"));
+    m_notice->Show(m_reads);
     UpdateSwitchNotes();
 }
 
@@ -447,11 +458,12 @@ struct CameraReads
 void IOSettings::ReadCamera(bool opening)
 {
     auto reads = std::make_shared<CameraReads>();
+    const bool readSync = opening || m_reads.Wanted(kSyncPart);
     StartCameraWork(
         m_camera.Device(), tr("Loading IO settings..."), false,
-        [reads, opening](IYdDeviceControl* device) {
+        [reads, opening, readSync](IYdDeviceControl* device) {
             IntValueInfo sync;
-            const bool syncRead = opening && device->GetIntValue(kSyncTimeFeature, &sync, true);
+            const bool syncRead = readSync && device->GetIntValue(kSyncTimeFeature, &sync, true);
             QJsonObject table;
             const bool tableRead = device->GetSwitchConfigJson(&table);
             if (opening) {
@@ -464,12 +476,12 @@ void IOSettings::ReadCamera(bool opening)
             reads->tableRead = tableRead;
             reads->table = table;
         },
-        [this, reads] {
+        [this, reads, readSync] {
             std::lock_guard<std::mutex> lock(reads->mutex);
-            if (reads->syncRead)
+            if (readSync && m_reads.Take("IOSettings", kSyncPart, reads->syncRead))
                 ShowSyncTime(reads->sync);
-            if (reads->tableRead)
-                ShowSwitchConfig(reads->table);
+            m_reads.Take("IOSettings", kTablePart, reads->tableRead && ShowSwitchConfig(reads->table));
+            m_notice->Show(m_reads);
         });
 }
 
@@ -504,8 +516,9 @@ void IOSettings::ShowFailure(const QString& what, const QString& reason, int cod
 
 void IOSettings::OnIOSyncTimeChange()
 {
-    // A field left as the dialog goes for its camera writes to no camera that goes.
-    if (m_goes)
+    // A field left as the dialog goes for its camera writes to no camera that goes; a sync time
+    // that could not be read is never written back.
+    if (m_goes || !m_reads.IsRead(kSyncPart))
         return;
     IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr || m_syncTime == nullptr)
@@ -555,16 +568,17 @@ void IOSettings::OnIOSyncTimeChange()
         });
 }
 
-void IOSettings::ShowSwitchConfig(const QJsonObject& reply)
+bool IOSettings::ShowSwitchConfig(const QJsonObject& reply)
 {
     QList<SCHEME_SWITCH_CONTROL_INFO> rows;
     if (!SchemeSwitchConfig::ParseRows(reply, &rows) || m_switchTable == nullptr)
-        return;
+        return false;
     m_loadedRows = rows;
     m_inactive = SchemeSwitchConfig::InactiveAssignments(reply);
     m_switchTable->SetRowCount(rows.size());
     m_switchTable->SetSwitchInfo(m_loadedRows);
     UpdateSwitchNotes();
+    return true;
 }
 
 void IOSettings::OnSchemeSwitchValue(QList<SCHEME_SWITCH_CONTROL_INFO> rows)

@@ -11,8 +11,10 @@
 #include "IYdListen.h"
 #include "SchemeSwitchControlInfo.h"
 #include "TVNCustomMainWindow.h"
+#include "YdReadRecord.h"
 #include "YdBoundCamera.h"
 
+class YdReadNotice;
 class IYdDeviceControl;
 class QJsonObject;
 class QListWidgetItem;
@@ -55,6 +57,8 @@ public:
     TVNCustomSliderSpinBox* SyncTimeControl() const { return m_syncTime; }
     SchemeSwitchTableView* SwitchTable() const { return m_switchTable; }
     TVNCustomPushButton* EnableButton() const { return m_enableButton; }
+    const YdReadRecord& ReadRecord() const { return m_reads; }
+    YdReadNotice* ReadNotice() const { return m_notice; }
     TVNCustomLabel* EnableResultLabel() const { return m_enableResult; }
     TVNCustomLabel* InactiveNotice() const { return m_inactiveNotice; }
     SchemeOutParamWidget* OutputPage() const { return m_outputPage; }
@@ -111,9 +115,11 @@ private:
     // the dialog once they have run).
     bool HeldByWrite();
     // The switch table read again; at the opening also the sync time, and the IO module switched on.
+    // Reads the switch table (and at the opening, or while unread, the sync time).
     void ReadCamera(bool opening);
     void ShowSyncTime(const IntValueInfo& info);
-    void ShowSwitchConfig(const QJsonObject& reply);
+    // False when the reply holds no table.
+    bool ShowSwitchConfig(const QJsonObject& reply);
     static void RunEnable(IYdDeviceControl* device, EnableState& state);
     void OnEnableEnded(const std::shared_ptr<EnableState>& state);
     void Retranslate();
@@ -133,6 +139,8 @@ private:
     TVNCustomLabel* m_switchTitle = nullptr;
     TVNCustomLabel* m_syncTimeLabel = nullptr;
     TVNCustomPushButton* m_enableButton = nullptr;
+    YdReadRecord m_reads;
+    YdReadNotice* m_notice = nullptr;
     TVNCustomLabel* m_enableResult = nullptr;
     TVNCustomLabel* m_inactiveNotice = nullptr;
     TVNCustomSliderSpinBox* m_syncTime = nullptr;

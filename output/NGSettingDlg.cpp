@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "ActionData.h"
+#include "CallFailure.h"
+#include "CameraReason.h"
 #include "IYdDeviceControl.h"
 #include "TVNCustom.h"
 #include "TVNCustomCheckBox.h"
@@ -22,7 +24,9 @@
 #include "TVNCustomWidget.h"
 #include "YdControlManager.h"
 #include "YdParamMenuBuilder.h"
+#include "YdReadNotice.h"
 #include "YdUtilInteface.h"
+#include "YdWriteSteps.h"
 #include "ZRNInterface.h"
 
 namespace {
@@ -32,6 +36,9 @@ const char kConditionParam[] = "SINGLE_format_sub_status";
 const char kStrategy[] = "FormatOutputStrategy";
 // The format module's features are reached as module 2.
 constexpr int kFormatModule = 2;
+// The parts the dialog reads and writes.
+const char kPromptPart[] = QT_TRANSLATE_NOOP("NGSettingDlg", "the failure prompt");
+const char kConditionPart[] = QT_TRANSLATE_NOOP("NGSettingDlg", "the condition judge output");
 
 void Modified(IYdDeviceControl* device)
 {
@@ -66,14 +73,29 @@ NGSettingDlg::NGSettingDlg(QWidget* parent)
     cSetEnableButtonBar(true);
     cTitleBar()->cSetTitleControls(4);
     setFixedSize(525, 360);
+    if (Camera() == nullptr || !CreateWidgets())
+        return;
+    m_notice = YdReadNotice::InButtonBar(this);
+    if (m_notice != nullptr) {
+        m_notice->Guard(kPromptPart, {m_promptCheck, m_promptEdit});
+        m_notice->Guard(kConditionPart, {m_conditionCheck, m_conditionRow});
+        connect(m_notice, &YdReadNotice::SigReadAgain, this, &NGSettingDlg::Load);
+    }
+    Load();
+}
+
+void NGSettingDlg::Load()
+{
     IYdDeviceControl* device = Camera();
-    if (device == nullptr || !device->SetCurrentModule(kFormatModule))
+    if (device == nullptr || m_promptCheck == nullptr)
         return;
-    if (!CreateWidgets() || !BuildParamMenu())
-        return;
-    m_loaded = true;
-    LoadPrompt();
-    LoadCondition();
+    // Module 2's features are read as the current module's: without it nothing is read.
+    const bool module = device->SetCurrentModule(kFormatModule);
+    if (m_reads.Wanted(kPromptPart))
+        m_reads.Take("NGSettingDlg", kPromptPart, module && LoadPrompt());
+    if (m_reads.Wanted(kConditionPart)
+        && !m_reads.Take("NGSettingDlg", kConditionPart, module && BuildParamMenu() && LoadCondition()))
+        m_conditionRow->hide();   // its state is not known: no row of defaults
     RetranslateUi();
 }
 
@@ -162,52 +184,65 @@ bool NGSettingDlg::BuildParamMenu()
     return modules.isArray() && modules.toArray().isEmpty();
 }
 
-void NGSettingDlg::LoadPrompt()
+bool NGSettingDlg::LoadPrompt()
 {
     bool enable = false;
     QString text;
-    if (Camera()->GetNGOutputConfig(&enable, &text)) {
-        m_promptCheck->setChecked(enable);
-        m_promptEdit->setText(text);
-    }
+    if (!Camera()->GetNGOutputConfig(&enable, &text))
+        return false;
+    m_promptCheck->setChecked(enable);
+    m_promptEdit->setText(text);
+    return true;
 }
 
-void NGSettingDlg::LoadCondition()
+bool NGSettingDlg::LoadCondition()
 {
     bool enabled = false;
-    if (!Camera()->GetBoolValue(kConditionEnable, &enabled, true)) {
+    IYdDeviceControl* device = Camera();
+    if (!device->GetBoolValue(kConditionEnable, &enabled, true)) {
+        // Nothing came back: unread, not unsupported.
+        if (CallFailure::Silent(device))
+            return false;
         m_conditionSupported = false;
         m_conditionLabel->hide();
         m_conditionCheck->hide();
         m_conditionRow->hide();
         setFixedSize(525, 250);
-        return;
+        return true;
     }
     m_conditionSupported = true;
     m_conditionCheck->blockSignals(true);
     m_conditionCheck->setChecked(enabled);
     m_conditionCheck->blockSignals(false);
-    ReloadCondition(enabled);
+    return ReloadCondition(enabled);
 }
 
-void NGSettingDlg::ReloadCondition(bool enabled)
+bool NGSettingDlg::ReloadCondition(bool enabled)
 {
     if (!m_conditionSupported)
-        return;
+        return true;
     m_conditionRow->setVisible(enabled);
     IYdDeviceControl* device = Camera();
     if (!enabled || device == nullptr)
-        return;
+        return true;
+    bool answered = true;
     QString key;
     if (device->GetStringValue(kConditionParam, &key, nullptr, true))
         m_paramKey = key;
+    else
+        answered = answered && !CallFailure::Silent(device);
     std::unique_ptr<EnumEntryList> entries(new EnumEntryList);
     std::memset(entries.get(), 0, sizeof(EnumEntryList));
     if (device->GetEnumEntries(kStrategy, entries.get()))
         m_strategies = std::move(entries);
+    else
+        answered = answered && !CallFailure::Silent(device);
     EnumValueInfo value;
     if (device->GetEnumValue(kStrategy, &value, true))
         m_strategy = value;
+    else
+        answered = answered && !CallFailure::Silent(device);
+    return answered;
 }
 
 void NGSettingDlg::ShowCondition()
@@ -248,12 +283,14 @@ void NGSettingDlg::RetranslateUi()
     m_resultLabel->setText(tr("Result is"));
     m_outputLabel->setText(tr("Output Value"));
     ShowCondition();
+    if (m_notice != nullptr)
+        m_notice->Show(m_reads);
 }
 
 void NGSettingDlg::changeEvent(QEvent* event)
 {
     TVNCustomMainWindow::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange && m_loaded)
+    if (event->type() == QEvent::LanguageChange && m_promptCheck != nullptr)
         RetranslateUi();
 }
 
@@ -265,8 +302,8 @@ void NGSettingDlg::OnConJudgeOutputEnableChanged()
 
 void NGSettingDlg::OnShowMenu()
 {
-    // nothing read from the camera: the dialog changes nothing
-    if (m_paramMenu == nullptr || !m_loaded)
+    // the condition not read from the camera: the dialog changes nothing of it
+    if (m_paramMenu == nullptr || !m_reads.IsRead(kConditionPart))
         return;
     if (m_paramMenu->actions().isEmpty()) {
         // the button says why there is nothing to choose instead of doing nothing
@@ -297,33 +334,38 @@ bool NGSettingDlg::Fail(const QString& text)
 
 void NGSettingDlg::cOnOKClicked()
 {
-    // nothing was read: writing the empty controls would wipe the camera's settings
-    if (m_promptCheck == nullptr || m_promptEdit == nullptr || !m_loaded)
+    if (m_promptCheck == nullptr || m_promptEdit == nullptr)
         return;
     IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr)
         return;
-    if (!device->SetNGOutputConfig(m_promptCheck->isChecked(), m_promptEdit->text())) {
-        TVNCustomMessageBox::warning(this, tr("Setting Failed."), tr("Alarm"), 1);
+    // What was not read is not written: the controls show defaults, not the camera's settings.
+    YdWriteSteps steps(device);
+    auto write = [&](const char* step, const std::function<bool()>& call) {
+        return steps.Run("NGSettingDlg", step, [&] {
+            if (!call())
+                return false;
+            Modified(device);
+            return true;
+        });
+    };
+    // A failure after other writes says which were made; a first one is said as before.
+    auto failed = [&](const QString& text) {
+        const QString made = steps.MadeText();
+        return Fail(made.isEmpty() ? text : text + QLatin1Char('\n') + made);
+    };
+    if (m_reads.IsRead(kPromptPart)
+        && !write(kPromptPart, [&] { return device->SetNGOutputConfig(m_promptCheck->isChecked(), m_promptEdit->text()); })) {
+        TVNCustomMessageBox::warning(this, steps.FailureUnknown() ? steps.Report() : tr("Setting Failed."), tr("Alarm"), 1);
         return;
     }
-    Modified(device);
-    if (!m_conditionSupported) {
+    if (!m_conditionSupported || !m_reads.IsRead(kConditionPart)) {
         TVNCustomMainWindow::cOnOKClicked();
         return;
     }
     const bool checked = m_conditionCheck->isChecked();
     if (checked && (m_paramEdit->text().isEmpty() || m_paramEdit->text() == QLatin1String("null"))) {
-        Fail(tr("The output condition cannot be empty."));
-        return;
-    }
-    if (!device->SetBoolValue(kConditionEnable, checked)) {
-        Fail(device->GetLastErrorText());
-        return;
-    }
-    Modified(device);
-    if (!checked) {
-        TVNCustomMainWindow::cOnOKClicked();
+        failed(tr("The output condition cannot be empty."));
         return;
     }
     // key: "<module id> <module name>.<parameter path>"; the path may itself hold dots
@@ -331,32 +373,30 @@ void NGSettingDlg::cOnOKClicked()
     const int dot = m_paramKey.indexOf(QLatin1Char('.'));
     bool idOk = false;
     const int sourceModule = m_paramKey.left(blank).toInt(&idOk);
-    if (blank <= 0 || dot < 0 || !idOk) {
-        Fail(tr("Invalid data."));
-        return;
-    }
-    const QByteArray sourceParam = m_paramKey.mid(dot + 1).toLocal8Bit();
-    if (!device->SetSubParam(1, kFormatModule, kConditionParam, sourceModule, sourceParam.constData())) {
-        Fail(device->GetLastErrorText());
-        return;
-    }
-    Modified(device);
-    if (!device->SetStringValueRaw(kConditionParam, m_paramKey.toLocal8Bit().constData())) {
-        Fail(device->GetLastErrorText());
-        return;
-    }
-    Modified(device);
     const QVariant strategy = m_strategyCombo->currentData();
     bool valueOk = false;
     const int value = strategy.toInt(&valueOk);
-    if (!strategy.isValid() || !valueOk || value < 0) {
-        Fail(tr("Invalid data."));
+    // Checked before the condition's writes: a condition half written would be refused on the camera.
+    if (checked && (blank <= 0 || dot < 0 || !idOk || !strategy.isValid() || !valueOk || value < 0)) {
+        failed(tr("Invalid data."));
         return;
     }
-    if (!device->SetEnumValue(kStrategy, quint32(value))) {
-        Fail(device->GetLastErrorText());
+    const char kSwitchStep[] = QT_TRANSLATE_NOOP("NGSettingDlg", "the condition's switch");
+    const char kParamStep[] = QT_TRANSLATE_NOOP("NGSettingDlg", "the condition's parameter");
+    const char kStrategyStep[] = QT_TRANSLATE_NOOP("NGSettingDlg", "the output value");
+    const QByteArray sourceParam = m_paramKey.mid(dot + 1).toLocal8Bit();
+    const QByteArray key = m_paramKey.toLocal8Bit();
+    if (write(kSwitchStep, [&] { return device->SetBoolValue(kConditionEnable, checked); }) && checked) {
+        write(kParamStep, [&] {
+            return device->SetSubParam(1, kFormatModule, kConditionParam, sourceModule, sourceParam.constData())
+                && device->SetStringValueRaw(kConditionParam, key.constData());
+        });
+        write(kStrategyStep, [&] { return device->SetEnumValue(kStrategy, quint32(value)); });
+    }
+    if (steps.Failed()) {
+        // The camera's own reason alone when nothing else was written and it answered.
+        Fail(steps.FailureUnknown() || steps.MadeCount() > 0 ? steps.Report() : CameraReason::Last(device));
         return;
     }
-    Modified(device);
     TVNCustomMainWindow::cOnOKClicked();
 }

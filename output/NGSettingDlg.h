@@ -5,6 +5,7 @@
 #include "TVNCustomMainWindow.h"
 #include "YdBoundCamera.h"
 #include "YdControlTypes.h"
+#include "YdReadRecord.h"
 
 class IYdDeviceControl;
 class QAction;
@@ -16,10 +17,12 @@ class TVNCustomLineEdit;
 class TVNCustomMenu;
 class TVNCustomWidget;
 class YdParamMenuBuilder;
+class YdReadNotice;
 
 // "Settings" of the format output: the failure prompt, and the output judged by a tool's status
 // parameter with an output strategy. Read when it opens, written in one go on OK, to the camera
-// current when it opened (whatever is current by then).
+// current when it opened (whatever is current by then). A part that could not be read (the prompt,
+// the condition) is said so and never written; Read Again asks for it.
 class NGSettingDlg : public TVNCustomMainWindow
 {
     Q_OBJECT
@@ -36,6 +39,8 @@ public:
     TVNCustomMenu* ParamMenu() const { return m_paramMenu; }
     QString ParamKey() const { return m_paramKey; }
     bool ConditionSupported() const { return m_conditionSupported; }
+    const YdReadRecord& Reads() const { return m_reads; }
+    YdReadNotice* ReadNotice() const { return m_notice; }
 
     // Display path of a parameter key in the menu (depth first); empty without a match.
     QString FindParamText(const QString& key, bool secondLanguage) const;
@@ -53,9 +58,12 @@ private:
     IYdDeviceControl* Camera() const { return m_camera.Device(); }
     bool CreateWidgets();
     bool BuildParamMenu();
-    void LoadPrompt();
-    void LoadCondition();
-    void ReloadCondition(bool enabled);
+    // Reads the parts not read yet (all of them at the opening) and shows them.
+    void Load();
+    bool LoadPrompt();
+    bool LoadCondition();
+    // False when one of the condition's reads got no answer from the camera.
+    bool ReloadCondition(bool enabled);
     void ShowCondition();
     void RetranslateUi();
     bool Fail(const QString& text);
@@ -79,5 +87,6 @@ private:
     std::unique_ptr<EnumEntryList> m_strategies;
     EnumValueInfo m_strategy;
     bool m_conditionSupported = true;
-    bool m_loaded = false;
+    YdReadRecord m_reads;
+    YdReadNotice* m_notice = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "TVNCustomPushButton.h"
 #include "YdControlManager.h"
 #include "YdListenManager.h"
+#include "YdReadNotice.h"
 #include "YdResultTypes.h"
 #include "YdUtilInteface.h"
 #include "YdWindowTickets.h"
@@ -140,6 +141,12 @@ bool OutputBaseWidget::SetContentWidget(QWidget* content)
     status->addWidget(m_statusLabel);
     status->addStretch();
 
+    // What the editor could not read has a line of its own as well: the wizard is narrow.
+    auto* unread = new QHBoxLayout;
+    unread->setSpacing(0);
+    unread->setContentsMargins(24, 0, 24, 0);
+    m_notice = YdReadNotice::InLayout(this, unread);
+
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->setContentsMargins(24, 0, 24, 0);
@@ -163,6 +170,7 @@ bool OutputBaseWidget::SetContentWidget(QWidget* content)
     panelLayout->addSpacing(10);
     panelLayout->addWidget(content);
     panelLayout->addSpacing(15);
+    panelLayout->addLayout(unread);
     panelLayout->addLayout(status);
     panelLayout->addSpacing(8);
     panelLayout->addLayout(buttons);

@@ -9,6 +9,7 @@
 class TVNCustomLabel;
 class TVNCustomLineWidget;
 class TVNCustomPushButton;
+class YdReadNotice;
 
 // Common frame of the output-module editors: title, close, Test Run / Stop Run, the Normal /
 // Abnormal status of the edited module's runs, OK and Cancel (or Close). It lies over the editing
@@ -44,6 +45,8 @@ public:
     TVNCustomPushButton* CrossButton() const { return m_closeButton; }
     TVNCustomPushButton* TestRunButton() const { return m_testButton; }
     TVNCustomLabel* StatusLabel() const { return m_statusLabel; }
+    // The line that says what the editor could not read from the camera, left of its buttons.
+    YdReadNotice* ReadNotice() const { return m_notice; }
 
     void notify(int messageId, void* param) override;
 
@@ -76,6 +79,7 @@ private:
     TVNCustomPushButton* m_cancelButton = nullptr;
     TVNCustomPushButton* m_testButton = nullptr;
     TVNCustomLabel* m_statusLabel = nullptr;
+    YdReadNotice* m_notice = nullptr;
     QWidget* m_mainWindow = nullptr;
     QPointer<QWidget> m_hostArea;
     QPointer<QWidget> m_content;

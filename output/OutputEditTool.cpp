@@ -20,10 +20,14 @@
 #include "TVNCustomPushButton.h"
 #include "YdControlManager.h"
 #include "YdParamMenuBuilder.h"
+#include "YdReadNotice.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
 
 namespace {
+
+// The part the editor reads and writes.
+const char kTablePart[] = QT_TRANSLATE_NOOP("OutputEditTool", "the output data");
 
 // Action data of the Add menu's own entries; parameter actions carry an ACTION_DATA.
 enum MenuEntry { EntryParameter = 0, EntrySymbol = 1, EntryArray = 2, EntryCustom = 3 };
@@ -41,13 +45,18 @@ OutputEditTool::OutputEditTool(QWidget* parent) : OutputBaseWidget(parent, QStri
     if (!CreateWidgets())
         return;
     LoadParamMenu();
-    // the table is read whatever the menu did, so OK never writes an empty table over it
-    m_tableLoaded = LoadOutputTable();
-    if (!m_tableLoaded && Camera().Device() != nullptr) {
-        OkButton()->setEnabled(false);
-        TestRunButton()->setEnabled(false);
-        TVNCustomMessageBox::warning(this, tr("Reading the output data failed. Nothing will be written."), tr("Prompt"), 1);
+    // the table is read whatever the menu did, so OK never writes an empty table over it: while
+    // it is unread the editor says so, and OK, Test Run and the table's edits stay off
+    if (YdReadNotice* notice = ReadNotice()) {
+        notice->Guard(kTablePart, {OkButton(), TestRunButton(), m_table, m_addButton, m_clearButton, m_separatorCombo});
+        connect(notice, &YdReadNotice::SigReadAgain, this, [this] {
+            m_tableLoaded = m_reads.Take("OutputEditTool", kTablePart, LoadOutputTable());
+            upDatePrompt();
+            ReadNotice()->Show(m_reads);
+        });
     }
+    if (Camera().Device() != nullptr)
+        m_tableLoaded = m_reads.Take("OutputEditTool", kTablePart, LoadOutputTable());
     Retranslate();
     cSetBackgroundColor(QStringLiteral("#393b45"), 0);
 }
@@ -190,6 +199,8 @@ void OutputEditTool::Retranslate()
     m_table->RetranslateHeaders();
     SetTitle(tr("Tool Results"));
     upDatePrompt();
+    if (ReadNotice() != nullptr)
+        ReadNotice()->Show(m_reads);
 }
 
 void OutputEditTool::changeEvent(QEvent* event)

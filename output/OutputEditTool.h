@@ -6,6 +6,7 @@
 
 #include "FormatOutputTypes.h"
 #include "OutputBaseWidget.h"
+#include "YdReadRecord.h"
 
 class QAction;
 class CustomTableview;
@@ -36,6 +37,7 @@ public:
     TVNCustomPushButton* ClearButton() const { return m_clearButton; }
     // False when the camera's table could not be read: nothing may then be written over it.
     bool TableLoaded() const { return m_tableLoaded; }
+    const YdReadRecord& ReadRecord() const { return m_reads; }
 
 public slots:
     void onOKClicked() override;
@@ -78,4 +80,5 @@ private:
     QJsonObject m_paramTree;
     QMap<QString, QStringList> m_nameMap;
     bool m_tableLoaded = false;
+    YdReadRecord m_reads;
 };

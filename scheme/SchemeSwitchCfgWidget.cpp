@@ -26,6 +26,7 @@
 #include "TVNCustom.h"
 #include "TVNCustomWidget.h"
 #include "YdControlManager.h"
+#include "YdReadNotice.h"
 #include "YdWorkHold.h"
 #include "YdControlTypes.h"
 #include "YdCoreLog.h"
@@ -56,6 +57,10 @@ QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets)
     return row;
 }
 
+// The parts the dialog reads.
+const char kModesPart[] = QT_TRANSLATE_NOOP("SchemeSwitchCfgWidget", "the switch modes");
+const char kLinesPart[] = QT_TRANSLATE_NOOP("SchemeSwitchCfgWidget", "the switch lines");
+
 } // namespace
 
 SchemeSwitchCfgWidget::SchemeSwitchCfgWidget(int nCameraIndex, const QString& schemeName,
@@ -67,7 +72,8 @@ SchemeSwitchCfgWidget::SchemeSwitchCfgWidget(int nCameraIndex, const QString& sc
     RegisterSchemeMetaTypes();
     if (!InitUI(params))
         return;
-    LoadSwitchLineMap();
+    m_lineMapRead = LoadSwitchLineMap();
+    ShowReads();
     cEnableDefualtShadow();
     setWindowModality(Qt::WindowModal);
     setObjectName(QStringLiteral("SchemeSwitchCfgWidget"));
@@ -153,11 +159,18 @@ bool SchemeSwitchCfgWidget::InitUI(const SCHEME_SWITCH_PARAMS& params)
                     &SchemeSwitchCfgWidget::OnSwitchSourceChanged)
         || !connect(m_refreshThread, &SwitchLineCfgRefreshThread::SigSwitchLineCfgRefreshThreadEnd, this,
                     &SchemeSwitchCfgWidget::OnSigSwitchLineCfgRefreshThreadEnd)
-        || !connect(m_setButton, &QPushButton::clicked, this, &SchemeSwitchCfgWidget::OnIOSettingBtnClicked))
+        || !connect(m_setButton, &QPushButton::clicked, this, &SchemeSwitchCfgWidget::OnIOSettingBtnClicked)
+        || !connect(m_refreshThread, &QThread::finished, this, &SchemeSwitchCfgWidget::OnRefreshFinished))
         return false;
+    m_notice = YdReadNotice::InButtonBar(this);
+    if (m_notice != nullptr) {
+        m_notice->Guard(kModesPart, {m_modeCombo});
+        m_notice->Guard(kLinesPart, {m_switchLineLabel});
+        connect(m_notice, &YdReadNotice::SigReadAgain, this, &SchemeSwitchCfgWidget::ReadAgain);
+    }
 
     UpdateRows(m_mode);
-    LoadModeList();
+    m_reads.Take("SchemeSwitchCfgWidget", kModesPart, LoadModeList());
     YdWriteTicket::CarryInto(m_refreshThread);
     m_refreshThread->start(QThread::InheritPriority);
     SelectInitialMode();
@@ -166,15 +179,15 @@ bool SchemeSwitchCfgWidget::InitUI(const SCHEME_SWITCH_PARAMS& params)
     return true;
 }
 
-void SchemeSwitchCfgWidget::LoadModeList()
+bool SchemeSwitchCfgWidget::LoadModeList()
 {
     IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(m_cameraIndex);
     if (device == nullptr)
-        return;
+        return false;
     auto entries = std::make_unique<EnumEntryList>();
     memset(entries.get(), 0, sizeof(EnumEntryList));
     if (!device->GetEnumEntries(kModeFeature, entries.get()))
-        return;
+        return false;
     QMap<QString, QStringList> names;
     device->GetModuleNameMap(&names);
     const bool english = ZRNInterface::language() == QLatin1String("ENG");
@@ -187,6 +200,7 @@ void SchemeSwitchCfgWidget::LoadModeList()
         const QString shown = texts.size() > 1 ? texts.at(english ? 0 : 1) : key;
         m_modeCombo->addItem(shown, QVariant(uint(entries->nValues[i])));
     }
+    return true;
 }
 
 void SchemeSwitchCfgWidget::SelectInitialMode()
@@ -203,13 +217,13 @@ void SchemeSwitchCfgWidget::SelectInitialMode()
         m_modeCombo->setCurrentIndex(at);
 }
 
-void SchemeSwitchCfgWidget::LoadSwitchLineMap()
+bool SchemeSwitchCfgWidget::LoadSwitchLineMap()
 {
     IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(m_cameraIndex);
     QJsonObject object;
     if (device == nullptr || !device->GetSwitchConfigJson(&object) || object.isEmpty()
         || !object.value(QStringLiteral("data")).isArray())
-        return;
+        return false;
     m_switchLineMap.clear();
     for (const QJsonValue& v : object.value(QStringLiteral("data")).toArray()) {
         if (!v.isObject())
@@ -219,6 +233,41 @@ void SchemeSwitchCfgWidget::LoadSwitchLineMap()
         if (!line.isEmpty())
             m_switchLineMap.insert(item.value(QStringLiteral("Name")).toString(), line);
     }
+    return true;
+}
+
+void SchemeSwitchCfgWidget::ReadAgain()
+{
+    if (m_reads.Wanted(kModesPart) && m_reads.Take("SchemeSwitchCfgWidget", kModesPart, LoadModeList()))
+        SelectInitialMode();
+    if (m_reads.Wanted(kLinesPart)) {
+        if (!m_lineMapRead)
+            m_lineMapRead = LoadSwitchLineMap();
+        if (!m_linesListed && m_refreshThread != nullptr && !m_refreshThread->isRunning()) {
+            YdWriteTicket::CarryInto(m_refreshThread);
+            m_refreshThread->start(QThread::InheritPriority);
+        } else if (m_linesListed) {
+            m_reads.Take("SchemeSwitchCfgWidget", kLinesPart, m_lineMapRead);
+            UpdateSwitchLineLabel();
+        }
+    }
+    ShowReads();
+}
+
+void SchemeSwitchCfgWidget::OnRefreshFinished()
+{
+    m_reads.Take("SchemeSwitchCfgWidget", kLinesPart, m_linesListed && m_lineMapRead);
+    ShowReads();
+}
+
+void SchemeSwitchCfgWidget::ShowReads()
+{
+    if (m_notice != nullptr)
+        m_notice->Show(m_reads);
+    // What OK writes must have been read: the modes always, the lines for IO.
+    const bool writable = m_reads.IsRead(kModesPart) && (m_mode != SWITCH_MODE_IO || m_reads.IsRead(kLinesPart));
+    if (cOKButton() != nullptr)
+        cOKButton()->setEnabled(writable && !m_okRunning);
 }
 
 void SchemeSwitchCfgWidget::UpdateRows(int mode)
@@ -243,6 +292,7 @@ void SchemeSwitchCfgWidget::UpdateSwitchLineLabel()
 
 void SchemeSwitchCfgWidget::OnSigSwitchLineCfgRefreshThreadEnd(QStringList strSwitchLineCfg)
 {
+    m_linesListed = true;
     m_sourceCombo->addItems(strSwitchLineCfg);
     m_sourceCombo->setCurrentText(m_params.strSwitchLineCfg);
     m_source = m_sourceCombo->currentText();
@@ -259,6 +309,7 @@ void SchemeSwitchCfgWidget::OnSwitchModeChanged(int nIndex)
 {
     m_mode = m_modeCombo->itemData(nIndex).toInt();
     UpdateRows(m_mode);
+    ShowReads();
 }
 
 void SchemeSwitchCfgWidget::OnIOSettingBtnClicked()
@@ -268,7 +319,8 @@ void SchemeSwitchCfgWidget::OnIOSettingBtnClicked()
 
 void SchemeSwitchCfgWidget::cOnOKClicked()
 {
-    if (m_okRunning)
+    // Nothing unread is written (OK is off then; Return reaches here all the same).
+    if (m_okRunning || !m_reads.IsRead(kModesPart) || (m_mode == SWITCH_MODE_IO && !m_reads.IsRead(kLinesPart)))
         return;
     m_error.clear();
     OkInput input;
@@ -313,8 +365,7 @@ void SchemeSwitchCfgWidget::OnOkEnded(const std::shared_ptr<OkState>& state)
         m_okWorker = nullptr;
     }
     m_okRunning = false;
-    if (cOKButton() != nullptr)
-        cOKButton()->setEnabled(true);
+    ShowReads();
     OkOutcome outcome;
     {
         std::lock_guard<std::mutex> lock(state->mutex);

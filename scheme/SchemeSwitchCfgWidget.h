@@ -9,6 +9,7 @@
 
 #include "SchemeInfo.h"
 #include "TVNCustomMainWindow.h"
+#include "YdReadRecord.h"
 
 class QCloseEvent;
 class QHBoxLayout;
@@ -19,11 +20,14 @@ class TVNCustomComboBox;
 class TVNCustomLabel;
 class TVNCustomLineEdit;
 class TVNCustomPushButton;
+class YdReadNotice;
 
 // "Project Auto-Switch Settings" of one scheme: the switch mode and, for communication, the
 // trigger and return strings; for IO the scheme's switch line and a way to the IO settings.
 // OK writes to the camera off the GUI thread and reports the new settings; a refused write keeps
-// the dialog open with the camera's text. Deletes itself when closed.
+// the dialog open with the camera's text. Deletes itself when closed. What it could not read (the
+// camera's switch modes, its switch lines) is said and never written: OK stays off while the
+// modes, or for IO the lines, are unread (Read Again asks for them).
 class SchemeSwitchCfgWidget : public TVNCustomMainWindow
 {
     Q_OBJECT
@@ -73,6 +77,8 @@ public:
     TVNCustomLineEdit* SwitchStringEdit() const { return m_commEdit; }
     TVNCustomLineEdit* ReturnStringEdit() const { return m_retEdit; }
     SwitchLineCfgRefreshThread* RefreshThread() const { return m_refreshThread; }
+    const YdReadRecord& ReadRecord() const { return m_reads; }
+    YdReadNotice* ReadNotice() const { return m_notice; }
 
     // The writes of OK (any thread; touches no widget).
     static OkOutcome OnOKProc(const OkInput& input);
@@ -113,9 +119,14 @@ private:
     // at the write's end).
     bool HeldByWrite();
     bool InitUI(const SCHEME_SWITCH_PARAMS& params);
-    void LoadModeList();
+    bool LoadModeList();
     void SelectInitialMode();
-    void LoadSwitchLineMap();
+    bool LoadSwitchLineMap();
+    // Reads the parts still unread (the switch lines on the refresh thread).
+    void ReadAgain();
+    void OnRefreshFinished();
+    // Shows what is unread, and OK only while what it writes was read.
+    void ShowReads();
     void UpdateRows(int mode);
     void UpdateSwitchLineLabel();
     void RetranslateUi();
@@ -142,5 +153,9 @@ private:
     bool m_goes = false; // Leave: no close is held any more
     bool m_endAfterWork = false; // ended by the client while the write ran: goes at its end
     QThread* m_okWorker = nullptr;
+    YdReadRecord m_reads;
+    YdReadNotice* m_notice = nullptr;
+    bool m_linesListed = false;   // the refresh thread listed the camera's lines
+    bool m_lineMapRead = false;   // the camera's line of each scheme was read
     QString m_error;
 };

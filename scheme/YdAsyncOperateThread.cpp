@@ -1,5 +1,6 @@
 #include "YdAsyncOperateThread.h"
 
+#include "CallFailure.h"
 #include "CameraReason.h"
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
@@ -98,6 +99,48 @@ void YdAsyncOperateThread::Finish(const QString& text, bool result)
     emit SigEndAsyncOperate(m_type, text, result);
 }
 
+QString YdAsyncOperateThread::UnknownText(int type)
+{
+    QString check;
+    switch (type) {
+    case ASYNC_OP_SWITCH_SCHEME:
+    case ASYNC_OP_CREATE_SCHEME:
+        check = tr("The project the camera runs shows which one it loaded.");
+        break;
+    case ASYNC_OP_SET_TIME:
+        check = tr("The camera's time in Camera Settings shows whether it was set.");
+        break;
+    case ASYNC_OP_RECOVER_DEVICE:
+        check = tr("A reset camera has its factory settings: log in again and look at its projects.");
+        break;
+    case ASYNC_OP_EXPORT_DEVICE_LOG:
+        check = tr("Export the logs again.");
+        break;
+    case ASYNC_OP_IMPORT_QUICK_SETTING:
+        check = tr("The camera's IO, communication and time settings show whether they were taken.");
+        break;
+    default:
+        check = tr("The camera's project list shows whether it was done.");
+        break;
+    }
+    return tr("%1 %2", "what is not known, then how to check it")
+        .arg(tr("The camera stopped answering before it told the end of the operation: whether it was done is not "
+                "known."),
+             check);
+}
+
+void YdAsyncOperateThread::FinishUnknown()
+{
+    m_unknown = true;
+    Finish(UnknownText(m_type), false);
+}
+
+bool YdAsyncOperateThread::StillThere(IYdDeviceControl* device) const
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    return manager != nullptr && manager->GetDevice(m_boundIndex) == device;
+}
+
 void YdAsyncOperateThread::FinishStopped()
 {
     // The object going away waits for nobody; an interrupted run (the client ending) still has a
@@ -112,6 +155,7 @@ void YdAsyncOperateThread::run()
     const YdThreadHandOver::Scope ended(m_handOver);
     m_result = false;
     m_startFailed = false;
+    m_unknown = false;
     std::function<bool(IYdDeviceControl*)> start;
     {
         const std::lock_guard<std::mutex> lock(m_startLock);
@@ -125,8 +169,13 @@ void YdAsyncOperateThread::run()
         return;
     }
     if (start && !start(device)) {
+        // Without an answer the operation may have started all the same.
+        if (CallFailure::Silent(quint32(device->GetLastErrorCode()))) {
+            FinishUnknown();
+            return;
+        }
         m_startFailed = true;
-        Finish(device->GetLastErrorText(), false);
+        Finish(CameraReason::Last(device), false);
         return;
     }
 
@@ -140,28 +189,40 @@ void YdAsyncOperateThread::run()
         return;
     }
 
+    // Reads that get no answer are made again: the stall limit bounds them as it bounds a progress
+    // that stands still.
     for (;;) {
         int operation = 0;
         int failed = 0;
-        if (!device->GetAsyncProgress(&operation, &failed, &progress)) {
-            Finish(device->GetLastErrorText(), false);
-            return;
-        }
         qint64 code = 0;
-        const bool codeRead = ReadErrorCode(device, &code);
+        const bool read = device->GetAsyncProgress(&operation, &failed, &progress);
+        const bool codeRead = read && ReadErrorCode(device, &code);
+        if (!read || !codeRead) {
+            const quint32 why = quint32(device->GetLastErrorCode());
+            // The camera gone, or its session over: nothing more can be read of the operation.
+            if (!StillThere(device) || CallFailure::SessionOver(why)
+                || (CallFailure::Silent(why) && stallClock.elapsed() > m_stallLimitMs)) {
+                FinishUnknown();
+                return;
+            }
+            // The camera's own refusal of the read is its word; no answer is none: read again.
+            if (!CallFailure::Silent(why)) {
+                Finish(read ? tr("Sending information to camera failed.") : CameraReason::Last(device), false);
+                return;
+            }
+            if (!Pause(kStepMs * 20)) {
+                FinishStopped();
+                return;
+            }
+            continue;
+        }
         if (failed != 0) {
-            if (!codeRead)
-                Finish(tr("Sending information to camera failed."), false);
-            else if (code == 0)
+            if (code == 0)
                 Finish(tr("Unknown error."), false);
             else if (quint32(code) == kSwitchBackFailedCode)
                 Finish(tr("Switch Project Failed And Back Failed"), false);
             else
                 Finish(GetErrorInfo(uint(code)), false);
-            return;
-        }
-        if (!codeRead) {
-            Finish(tr("Sending information to camera failed."), false);
             return;
         }
         if (quint32(code) == kSwitchBackFailedCode) {
@@ -192,6 +253,11 @@ void YdAsyncOperateThread::run()
     qint64 code = 0;
     if (ReadErrorCode(device, &code) && code != 0) {
         Finish(GetErrorInfo(uint(code)), false);
+        return;
+    }
+    // Done as the camera said; a camera that restarts at the end of it (a reset) may be gone now.
+    if (!StillThere(device)) {
+        Finish(tr("Executed."), true);
         return;
     }
     if (!Pause(kSettleMs)) {

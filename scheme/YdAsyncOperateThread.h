@@ -32,6 +32,10 @@ enum AsyncOperateType
 // Follows one camera-side operation that its owner has started: polls the camera's progress,
 // reports it in percent and reports the end once, with the type, a text and a success flag.
 // Bound to one camera for its lifetime (-1 = the current camera); reusable one run after another.
+// A progress read that gets no answer (the camera busy, late, restarting) is no failure of the
+// operation: the reads go on within the stall limit. Only the camera's own word ends a run as
+// failed; when its end cannot be read (the camera went before it told), the run ends as not known
+// (OutcomeUnknown) with a text that says so and how to check. Every text is in the user's language.
 class YdAsyncOperateThread : public QThread
 {
     Q_OBJECT
@@ -67,6 +71,10 @@ public:
     void SetStartCall(std::function<bool(IYdDeviceControl*)> call);
     // True after a run whose start call failed (its end text is the camera's error text).
     bool StartFailed() const { return m_startFailed.load(); }
+    // True after a run whose end is not known: the camera stopped answering before it told it.
+    bool OutcomeUnknown() const { return m_unknown.load(); }
+    // What the end of a run of that type not known says, and how to check it.
+    static QString UnknownText(int type);
 
 signals:
     void SigAsyncProgress(qint64 nProgress);
@@ -80,6 +88,10 @@ private:
     bool Pause(int ms);
     bool ReadErrorCode(IYdDeviceControl* device, qint64* code);
     void Finish(const QString& text, bool result);
+    // The end of a run whose outcome the camera did not tell.
+    void FinishUnknown();
+    // The run's camera is still logged in under the object the run started with.
+    bool StillThere(IYdDeviceControl* device) const;
     // The end of a run cut short by a stop.
     void FinishStopped();
 
@@ -92,5 +104,6 @@ private:
     std::mutex m_startLock;
     std::function<bool(IYdDeviceControl*)> m_startCall; // under m_startLock
     std::atomic<bool> m_startFailed{false};
+    std::atomic<bool> m_unknown{false};
     YdThreadHandOver m_handOver;
 };

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "CallFailure.h"
+#include "CameraReason.h"
 #include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "ModifyPassword.h"
@@ -44,6 +46,7 @@
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
 #include "YdProgressWidget.h"
+#include "YdReadNotice.h"
 #include "YdUtilInteface.h"
 #include "ZRNFirmwareUpdateProgressDialog.h"
 #include "ZRNFirmwareUpdateThread.h"
@@ -57,6 +60,9 @@ namespace {
 
 const char* const kTimeFormat = "yyyy-MM-dd HH:mm:ss";
 const int kUserIdMaxBytes = 15;
+// The parts the dialog reads and writes.
+const char kInfoPart[] = QT_TRANSLATE_NOOP("CameraSettings", "the camera's information");
+const char kTimePart[] = QT_TRANSLATE_NOOP("CameraSettings", "the time settings");
 
 bool IsChinese()
 {
@@ -405,7 +411,15 @@ bool CameraSettings::InitLayout()
     contentBox->addWidget(m_pageTime);
     contentBox->addWidget(m_pageMore);
     contentBox->addSpacing(24);
-    contentBox->addWidget(m_btnSave, 0, Qt::AlignLeft);
+    auto* saveRow = new QHBoxLayout();
+    saveRow->setContentsMargins(0, 0, 0, 0);
+    saveRow->setSpacing(16);
+    saveRow->addWidget(m_btnSave, 0, Qt::AlignLeft | Qt::AlignTop);
+    contentBox->addLayout(saveRow);
+    // What could not be read is said beside Save, which writes nothing of it.
+    m_notice = YdReadNotice::InLayout(content, saveRow);
+    m_notice->Guard(kInfoPart, {m_edtUserId});
+    m_notice->Guard(kTimePart, {m_rdoManual, m_rdoNtp, m_calendar, m_chkSyncPc, m_edtServer, m_spnPort, m_spnInterval});
     contentBox->addStretch();
     m_scroll->setObjectName(QStringLiteral("scrollPages"));
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -450,7 +464,8 @@ bool CameraSettings::InitConnections()
         && connect(m_exportTimer, &QTimer::timeout, this, &CameraSettings::OnExportProgress)
         && connect(m_fileWorker, &YdFileAccessThread::SigFileAccessProgress, this, &CameraSettings::OnExportProgressRead)
         && connect(m_nav, &QListWidget::currentRowChanged, this, &CameraSettings::OnNavigationRowChanged)
-        && connect(m_btnSave, &QPushButton::clicked, this, &CameraSettings::cOnOKClicked);
+        && connect(m_btnSave, &QPushButton::clicked, this, &CameraSettings::cOnOKClicked)
+        && connect(m_notice, &YdReadNotice::SigReadAgain, this, [this] { ReadCamera(m_reads.Wanted(kInfoPart)); });
 }
 
 void CameraSettings::Retranslate()
@@ -490,6 +505,7 @@ void CameraSettings::Retranslate()
     m_btnPassword->setText(tr("Password Settings"));
     m_btnRecover->setText(tr("Factory Reset"));
     m_btnReboot->setText(tr("Reboot"));
+    m_notice->Show(m_reads);
     for (TVNCustomPushButton* button : {m_btnExport, m_btnImport, m_btnFirmware, m_btnPassword, m_btnRecover}) {
         button->setMinimumWidth(0);
         button->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -566,6 +582,8 @@ struct CameraSettings::Reads
 {
     std::mutex mutex;
     bool info = false;         // the information page's reads were made
+    bool infoRead = false;     // and answered
+    bool timeAnswered = false; // the time page's reads were answered (or the camera keeps no clock)
     QString firmware;
     QEB_STRUCT_DEVICE_INFO device;
     bool clock = false;        // the camera keeps a clock (its image module): the time page's reads
@@ -596,11 +614,14 @@ void CameraSettings::ReadCamera(bool withInfo)
             Reads got;
             if (withInfo) {
                 got.info = true;
-                if (!camera->GetStringValue("DeviceFirmwareVersion", &got.firmware, nullptr, true))
+                const bool firmware = camera->GetStringValue("DeviceFirmwareVersion", &got.firmware, nullptr, true);
+                if (!firmware)
                     got.firmware.clear();
-                camera->GetDeviceInfo(&got.device);
+                got.infoRead = camera->GetDeviceInfo(&got.device) && firmware;
             }
             got.clock = HasImageModule(camera);
+            // No image module, as the camera said: no clock. No answer: the time page is unread.
+            bool timeAnswered = got.clock || !CallFailure::Silent(camera);
             if (got.clock) {
                 got.typeRead = camera->GetEnumValue("OtDeviceCalibrationType", &got.type, true);
                 got.serverRead = camera->GetIntValue("OtDeviceNTPServerIP", &got.server, true);
@@ -608,9 +629,12 @@ void CameraSettings::ReadCamera(bool withInfo)
                 got.intervalRead = camera->GetIntValue("OtDeviceNTPInterval", &got.interval, true);
                 got.timeRead = camera->GetStringValue("OtDeviceTime", &got.time, nullptr, true);
                 got.settingTimeRead = camera->GetStringValue("OtDeviceSettingTime", &got.settingTime, nullptr, true);
+                timeAnswered = got.typeRead && got.serverRead && got.portRead && got.intervalRead && got.settingTimeRead;
             }
             std::lock_guard<std::mutex> lock(reads->mutex);
             reads->info = got.info;
+            reads->infoRead = got.infoRead;
+            reads->timeAnswered = timeAnswered;
             reads->firmware = got.firmware;
             reads->device = got.device;
             reads->clock = got.clock;
@@ -630,10 +654,12 @@ void CameraSettings::ReadCamera(bool withInfo)
         [this, reads] {
             m_reading = false;
             std::lock_guard<std::mutex> lock(reads->mutex);
-            if (reads->info)
+            // A page is shown as the camera holds it, or said unread: never half the camera's.
+            if (reads->info && m_reads.Take("CameraSettings", kInfoPart, reads->infoRead))
                 ShowDeviceInfo(*reads);
-            if (reads->clock)
+            if (m_reads.Take("CameraSettings", kTimePart, reads->timeAnswered) && reads->clock)
                 ShowTimeSettings(*reads);
+            m_notice->Show(m_reads);
         });
     m_reading = work != nullptr;
 }
@@ -672,7 +698,8 @@ void CameraSettings::ShowDeviceInfo(const Reads& reads)
 bool CameraSettings::RenameUserId()
 {
     const QString text = m_edtUserId->text();
-    if (text == m_last.userId)
+    // Not read: the field shows no ID of the camera's, and nothing is written.
+    if (text == m_last.userId || !m_reads.IsRead(kInfoPart))
         return true;
     IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     if (device == nullptr || m_writeWork != nullptr)
@@ -688,6 +715,7 @@ bool CameraSettings::RenameUserId()
     {
         std::mutex mutex;
         bool renamed = false;
+        bool unknown = false;   // no answer: it may have been renamed
         QString kept;   // the camera's ID after a refusal
     };
     auto outcome = std::make_shared<Outcome>();
@@ -695,25 +723,34 @@ bool CameraSettings::RenameUserId()
         this, device, tr("Renaming the user ID..."), true,
         [outcome, buffer](IYdDeviceControl* camera) {
             const bool renamed = camera->SetUserId(buffer.constData());
+            const bool unknown = !renamed && CallFailure::Silent(camera);
             QEB_STRUCT_DEVICE_INFO info;
-            if (!renamed)
+            if (!renamed && !unknown)
                 camera->GetDeviceInfo(&info);
             std::lock_guard<std::mutex> lock(outcome->mutex);
             outcome->renamed = renamed;
+            outcome->unknown = unknown;
             if (!renamed)
                 outcome->kept = info.userName();
         },
         [this, outcome] {
             m_writeWork = nullptr;
             bool renamed = false;
+            bool unknown = false;
             QString kept;
             {
                 std::lock_guard<std::mutex> lock(outcome->mutex);
                 renamed = outcome->renamed;
+                unknown = outcome->unknown;
                 kept = outcome->kept;
             }
             if (renamed) {
                 TVNCustomMessageBox::information(this, tr("User ID renamed."), tr("Info"), 1);
+                return;
+            }
+            if (unknown) {
+                TellUnknownWrite(tr("The camera did not answer the renaming of its user ID: whether it was renamed is "
+                                    "not known."));
                 return;
             }
             m_edtUserId->setText(kept);
@@ -826,8 +863,20 @@ void CameraSettings::OnSyncToComputer(int nState)
     m_calendar->setEnabled(nState != Qt::Checked);
 }
 
+void CameraSettings::TellUnknownWrite(const QString& what)
+{
+    TVNCustomMessageBox::warning(this, what + QLatin1Char('\n') + tr("The page shows what the camera holds now."),
+                                 tr("Alarm"), 1);
+    // Read again: what it shows follows the camera, whatever it made of the write.
+    m_reads.Clear();
+    ReadCamera(true);
+}
+
 bool CameraSettings::SaveTimeSettings()
 {
+    // Not read: the page shows defaults, not the camera's clock settings; nothing is written.
+    if (!m_reads.IsRead(kTimePart))
+        return true;
     const int type = m_rdoManual->isChecked() ? 1 : 2;
     const QString calendarText = m_calendar->cGetStartDateTime().toString(QLatin1String(kTimeFormat));
     const QString server = m_edtServer->text();
@@ -871,15 +920,21 @@ bool CameraSettings::SetTimeByHand(IYdDeviceControl* device, const QString& cale
     // The writes run on a thread of their own with the ticket of this click, under a loading
     // window that says what it waits for; the dialog is held until they have ended.
     auto written = std::make_shared<std::atomic<bool>>(false);
+    auto unknown = std::make_shared<std::atomic<bool>>(false);
     m_writeWork = YdCameraWork::Start(
         this, device, tr("Setting the camera's time..."), true,
-        [written, time = calendarText.toLocal8Bit()](IYdDeviceControl* camera) {
+        [written, unknown, time = calendarText.toLocal8Bit()](IYdDeviceControl* camera) {
             *written = HasImageModule(camera) && camera->SetEnumValue("OtDeviceCalibrationType", 1u)
                        && camera->SetStringValueRaw("OtDeviceSettingTime", time.constData())
                        && camera->ExecuteCommand("OtDeviceSettingTimeCommand");
+            *unknown = !*written && CallFailure::Silent(camera);
         },
-        [this, written] {
+        [this, written, unknown] {
             m_writeWork = nullptr;
+            if (*unknown) {
+                TellUnknownWrite(tr("The camera did not answer while its time was set: whether it was set is not known."));
+                return;
+            }
             if (!*written) {
                 TVNCustomMessageBox::warning(this, tr("Setting time failed."), tr("Alarm"), 1);
                 return;
@@ -904,8 +959,10 @@ void CameraSettings::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool
         m_progress->SetValue(0);
         m_progress->close();
     }
-    if (nThreadType == ASYNC_OP_SET_TIME && !bResult && m_async->StartFailed())
-        TVNCustomMessageBox::warning(this, tr("Setting time failed."), tr("Alarm"), 1);
+    if (nThreadType == ASYNC_OP_SET_TIME && !bResult && m_async->OutcomeUnknown())
+        TellUnknownWrite(strInfo);
+    else if (nThreadType == ASYNC_OP_SET_TIME && !bResult && m_async->StartFailed())
+        TVNCustomMessageBox::warning(this, FailureText::Joined(tr("Setting time failed."), strInfo), tr("Alarm"), 1);
     else if (nThreadType == ASYNC_OP_SET_TIME && !bResult)
         TVNCustomMessageBox::error(this, strInfo, tr("Prompt"), 1);
 }
@@ -1005,12 +1062,21 @@ void CameraSettings::onBtnRebootClicked()
         return;
     // Asked on a thread of its own under the write's loading window; the login ends after it.
     auto rebooted = std::make_shared<std::atomic<bool>>(false);
+    auto unknown = std::make_shared<std::atomic<bool>>(false);
     m_writeWork = YdCameraWork::Start(
         this, device, tr("Rebooting the camera..."), true,
-        [rebooted](IYdDeviceControl* camera) { *rebooted = camera->Reboot(); },
-        [this, rebooted] {
+        [rebooted, unknown](IYdDeviceControl* camera) {
+            *rebooted = camera->Reboot();
+            *unknown = !*rebooted && CallFailure::Silent(camera);
+        },
+        [this, rebooted, unknown] {
             m_writeWork = nullptr;
-            if (!*rebooted)
+            // No answer is no refusal: the camera may be restarting already.
+            if (*unknown)
+                TVNCustomMessageBox::warning(
+                    this, tr("The camera did not answer the reboot: it may be restarting. Log in again once it is back."),
+                    tr("Alarm"), 1);
+            else if (!*rebooted)
                 TVNCustomMessageBox::warning(this, tr("Reboot failed!"), tr("Alarm"), 1);
             OnSigLogout();
         });

@@ -5,6 +5,7 @@
 
 #include "IYdListen.h"
 #include "TVNCustomMainWindow.h"
+#include "YdReadRecord.h"
 
 class QFormLayout;
 class QListWidgetItem;
@@ -27,6 +28,7 @@ class YdAsyncOperateThread;
 class YdFileAccessThread;
 class YdProgressWidget;
 class ZRNFirmwareUpdateWidget;
+class YdReadNotice;
 
 enum CameraSettingsPage
 {
@@ -47,7 +49,9 @@ struct CameraSettingsLastRead
 };
 
 // Settings of the current camera: its information and user ID, its clock (by hand or NTP) and
-// its maintenance (settings packages, firmware, password, factory reset, reboot).
+// its maintenance (settings packages, firmware, password, factory reset, reboot). A page whose
+// values could not be read is said so beside Save, and Save writes nothing of it (Read Again asks
+// for it); a write whose answer never came is said as not known and the page read again.
 class CameraSettings : public TVNCustomMainWindow, public IYdListen
 {
     Q_OBJECT
@@ -71,6 +75,8 @@ public:
     QThread* WriteWork() const { return m_writeWork; }
     // The reads that fill the pages (at the opening, after an import) run.
     bool Reading() const { return m_reading; }
+    const YdReadRecord& ReadRecord() const { return m_reads; }
+    YdReadNotice* ReadNotice() const { return m_notice; }
 
     // A close under running work is dropped and the work's window comes back; a close of the
     // client's own (the camera logged out) goes through and hands the work to the application.
@@ -118,6 +124,8 @@ private:
     // Reads the pages' values (withInfo: the information page's too) on a worker under a loading
     // window and shows them once read.
     void ReadCamera(bool withInfo);
+    // A write whose answer never came (it may have been made): said, and the page read again.
+    void TellUnknownWrite(const QString& what);
     void ShowDeviceInfo(const Reads& reads);
     void ShowIpType();
     void ShowTimeSettings(const Reads& reads);
@@ -204,4 +212,6 @@ private:
     int m_page = CAMERA_SETTINGS_PAGE_INFO;
     bool m_listening = false;
     bool m_goes = false;   // the client closes it: its work, if any, goes on without it
+    YdReadRecord m_reads;
+    YdReadNotice* m_notice = nullptr;
 };

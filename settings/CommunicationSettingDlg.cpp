@@ -29,6 +29,7 @@
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
+#include "YdReadNotice.h"
 #include "YdMessageDefine.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
@@ -162,6 +163,10 @@ bool CommunicationSettingDlg::InitUi()
         // Only a state that was read goes back: writing a failed read would switch the protocol off.
         if (read)
             device->SetCommProtocolEnable(module.nModuleID, feature.constData(), enabled);
+        const QString text = (English() ? module.strEnName : module.strChName) + QString::number(module.nModuleID);
+        if (!m_reads.Take(StatePart(text), read))
+            m_unreadStates.append({m_list->findChild<TVNCustomCheckBox*>(QStringLiteral("chkProtocol%1").arg(module.nModuleID)),
+                                   text});
     }
 
     if (m_list->count() > 0) {
@@ -265,6 +270,12 @@ bool CommunicationSettingDlg::InitLayout()
     m_leftLayout->setContentsMargins(0, 0, 0, 0);
     m_leftLayout->addWidget(m_header);
     m_leftLayout->addWidget(m_list);
+    // What could not be read is said under the list.
+    m_notice = YdReadNotice::InLayout(this, m_leftLayout);
+    m_notice->setContentsMargins(12, 8, 12, 8);
+    for (const auto& unread : qAsConst(m_unreadStates))
+        m_notice->Guard(StatePart(unread.second), {unread.first});
+    m_notice->Show(m_reads);
     auto* line = new TVNCustomLineWidget(this, TVNCustomLineWidget::Vertical);
     line->setFixedWidth(1);
     line->cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_CommunicationSet_SpliteLine_Bg"));
@@ -288,7 +299,36 @@ bool CommunicationSettingDlg::InitConnections()
     return connect(m_btnDelete, SIGNAL(clicked()), this, SLOT(onbtnDeleteClicked()))
         && connect(m_btnAdd, SIGNAL(clicked()), this, SLOT(onbtnAddClicked()))
         && connect(m_addMenu, SIGNAL(triggered(QAction*)), this, SLOT(onMenuClicked(QAction*)))
-        && connect(m_list, SIGNAL(currentRowChanged(int)), this, SLOT(ListOptionsRowChanged(int)));
+        && connect(m_list, SIGNAL(currentRowChanged(int)), this, SLOT(ListOptionsRowChanged(int)))
+        && connect(m_notice, &YdReadNotice::SigReadAgain, this, [this] { ReadStatesAgain(); });
+}
+
+QString CommunicationSettingDlg::StatePart(const QString& protocol)
+{
+    return tr("the state of %1").arg(protocol);
+}
+
+bool CommunicationSettingDlg::ReadStatesAgain()
+{
+    IYdDeviceControl* device = m_camera.Device();
+    bool any = false;
+    for (int i = m_unreadStates.size() - 1; i >= 0 && device != nullptr; --i) {
+        TVNCustomCheckBox* box = m_unreadStates.at(i).first.data();
+        const QString data = box != nullptr ? box->cUserData().toString() : QString();
+        const int p = data.indexOf(QLatin1Char('_'));
+        bool enabled = false;
+        const QByteArray feature = EnableFeature(data.left(p));
+        if (box == nullptr
+            || !m_reads.Take(StatePart(m_unreadStates.at(i).second),
+                             device->GetCommProtocolEnable(data.mid(p + 1).toInt(), feature.constData(), &enabled)))
+            continue;
+        const QSignalBlocker blocker(box);
+        box->setChecked(enabled);
+        m_unreadStates.removeAt(i);
+        any = true;
+    }
+    m_notice->Show(m_reads);
+    return any;
 }
 
 void CommunicationSettingDlg::Retranslate()

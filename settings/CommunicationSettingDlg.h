@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QtCore/QPointer>
+
 #include "IYdListen.h"
 #include "TVNCustomMainWindow.h"
 #include "YdBoundCamera.h"
 #include "YdControlTypes.h"
+#include "YdReadRecord.h"
 
 class QAction;
 class QHBoxLayout;
@@ -17,12 +20,15 @@ class TVNCustomListWidget;
 class TVNCustomMenu;
 class TVNCustomPushButton;
 class ZeFtpServerWidget;
+class YdReadNotice;
 
 // The communication dialog of one camera (the current one when it opens, unless given; it keeps to
 // it whatever becomes current while it is up): row 0 the client's FTP service, then one row
 // per protocol module of the camera's scheme with its enable box, and the page of the selected
 // row. Constructing it writes each listed protocol's enable state back and starts the FTP
 // service when the stored setting asks for it (the main window relies on both after a login).
+// A protocol whose state could not be read is said so under the list, its box is off and nothing
+// of it is written back (Read Again asks for it).
 class CommunicationSettingDlg : public TVNCustomMainWindow, public IYdListen
 {
     Q_OBJECT
@@ -40,6 +46,8 @@ public:
     // so the next start tries again.
     QString FtpStartFailure() const { return m_ftpFailure; }
     QString FtpStartFailureReason() const { return m_ftpFailureReason; }
+    const YdReadRecord& ReadRecord() const { return m_reads; }
+    YdReadNotice* ReadNotice() const { return m_notice; }
 
 private slots:
     void onbtnAddClicked();
@@ -64,6 +72,10 @@ private:
     QWidget* MakeRowWidget(const QString& text, TVNCustomCheckBox** box);
     static void FillDisplayNames(MODULE_INFO* module, const QMap<QString, QStringList>& names);
     int ExtraWidth() const;
+    // Reads the states of the protocols not read yet; true when one was read now.
+    bool ReadStatesAgain();
+    // The name the notice gives a protocol's state.
+    static QString StatePart(const QString& protocol);
 
     const YdBoundCamera m_camera;
     TVNCustomListWidget* m_list = nullptr;
@@ -82,5 +94,9 @@ private:
     bool m_initialising = true;
     QString m_ftpFailure;
     QString m_ftpFailureReason;
+    YdReadRecord m_reads;
+    YdReadNotice* m_notice = nullptr;
+    // The protocols whose state was not read: their box, and the row's text.
+    QList<QPair<QPointer<TVNCustomCheckBox>, QString>> m_unreadStates;
     bool m_registered = false;
 };

@@ -1,5 +1,7 @@
 #include "ModifyPassword.h"
 
+#include <memory>
+#include <mutex>
 #include <new>
 
 #include <QEvent>
@@ -7,6 +9,9 @@
 #include <QLayout>
 #include <QVBoxLayout>
 
+#include "CallFailure.h"
+#include "CameraReason.h"
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "PasswordStrengthWidget.h"
 #include "TVNCustom.h"
@@ -17,8 +22,10 @@
 #include "YdControlManager.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
+#include "YdCameraWork.h"
 #include "YdUtilInteface.h"
 #include "YdWindowTickets.h"
+#include "YdWorkHold.h"
 
 ModifyPassword::ModifyPassword(QWidget* parent)
     : TVNCustomMainWindow(parent)
@@ -183,6 +190,9 @@ void ModifyPassword::HidePasswordTip()
 
 ModifyPassword::~ModifyPassword()
 {
+    // A change still under way goes on without the window (the client's end waits for it).
+    if (!TVNCustom::isEnding())
+        YdWorkHold::HandOver(this);
     // The base class hides the window as it goes, and the new-password field then loses the
     // keyboard: its signal must not reach this part of the window, already gone by then.
     if (m_new != nullptr)
@@ -205,47 +215,128 @@ void ModifyPassword::ClearFields()
     m_confirm->clear();
 }
 
+void ModifyPassword::done(int result)
+{
+    if (m_work != nullptr && !TVNCustom::isEnding())
+        return;
+    TVNCustomMainWindow::done(result);
+}
+
 void ModifyPassword::cOnOKClicked()
 {
+    if (m_work != nullptr)
+        return;
     IYdDeviceControl* device = m_cameraIndex >= 0 ? YdControlManager::Instance()->GetDevice(m_cameraIndex) : nullptr;
     if (device == nullptr) {
-        // The camera the window was opened for is gone: nothing goes to another.
-        if (m_cameraIndex >= 0)
-            TVNCustomMessageBox::warning(this, YdControlManager::CameraGoneText(), tr("Alarm"), 1);
+        // The camera the window was opened for is gone: nothing goes to another, and nothing is
+        // left to do here. Said once; the window goes.
+        if (m_cameraIndex >= 0) {
+            YdWindowTickets::TellCameraGone(this, m_cameraIndex);
+            TVNCustomMainWindow::done(0);
+        }
         return;
     }
-    const QString oldText = m_old->text();
     const QString newText = m_new->text();
-    const QString confirmText = m_confirm->text();
     const QString rule = CheckPasswordRule(newText);
     if (!rule.isEmpty()) {
         TVNCustomMessageBox::warning(this, rule, tr("Alarm"), 1);
         return;
     }
-    if (!device->CheckPassword(oldText.toLocal8Bit().constData())) {
-        ClearFields();
-        TVNCustomMessageBox::warning(this, tr("Incorrect old password."), tr("Alarm"), 1);
-        return;
-    }
-    if (newText != confirmText) {
-        ClearFields();
-        TVNCustomMessageBox::warning(this, tr("Confirm password is not the same as the new password."), tr("Alarm"), 1);
-        return;
-    }
-    if (!device->ModifyPassword(oldText.toLocal8Bit().constData(), newText.toLocal8Bit().constData())) {
-        ClearFields();
-        QString text = device->GetLastErrorText();
-        if (text.isEmpty())
-            text = tr("Resetting password failed.");
-        TVNCustomMessageBox::warning(this, text, tr("Alarm"), 1);
-        return;
-    }
-    // Read before the logout: the remembered password of this role is the one that is now wrong.
+    struct Answer
+    {
+        std::mutex mutex;
+        Outcome outcome = CheckFailed;
+        QString reason;
+    };
+    auto answer = std::make_shared<Answer>();
+    const QByteArray oldPassword = m_old->text().toLocal8Bit();
+    const QByteArray newPassword = newText.toLocal8Bit();
+    const bool confirmed = newText == m_confirm->text();
+    // Whose remembered password a change makes wrong: taken now, the camera may be gone by the end.
     PASSWORD_CHANGED_INFO changed;
     changed.strDeviceKey = device->GetDeviceKey();
     changed.nLoginRole = YdUtilInteface::GetLoginRole(m_cameraIndex);
+    // The camera's answers, however late they come: nothing here waits for them.
+    m_work = YdCameraWork::Start(
+        this, device, tr("Changing the password..."), true,
+        [answer, oldPassword, newPassword, confirmed](IYdDeviceControl* camera) {
+            Outcome outcome = Changed;
+            QString reason;
+            if (!camera->CheckPassword(oldPassword.constData())) {
+                outcome = quint32(camera->GetLastErrorCode()) == CallFailure::kWrongPassword ? WrongOld : CheckFailed;
+                reason = CameraReason::Last(camera);
+            } else if (!confirmed) {
+                outcome = Mismatch;
+            } else if (!camera->ModifyPassword(oldPassword.constData(), newPassword.constData())) {
+                outcome = Refused;
+                reason = CameraReason::Last(camera);
+                if (CallFailure::Silent(camera)) {
+                    // No answer: the camera may have made the change all the same. Asked which
+                    // password it holds now.
+                    if (camera->CheckPassword(newPassword.constData()))
+                        outcome = Changed;
+                    else if (camera->CheckPassword(oldPassword.constData()))
+                        outcome = Unchanged;
+                    else
+                        outcome = NotKnown;
+                }
+            }
+            std::lock_guard<std::mutex> lock(answer->mutex);
+            answer->outcome = outcome;
+            answer->reason = reason;
+        },
+        [this, answer, changed] {
+            m_work = nullptr;
+            Outcome outcome;
+            QString reason;
+            {
+                std::lock_guard<std::mutex> lock(answer->mutex);
+                outcome = answer->outcome;
+                reason = answer->reason;
+            }
+            ShowOutcome(outcome, reason, changed);
+        });
+}
+
+void ModifyPassword::ShowOutcome(Outcome outcome, const QString& reason, PASSWORD_CHANGED_INFO changed)
+{
+    switch (outcome) {
+    case WrongOld:
+        ClearFields();
+        TVNCustomMessageBox::warning(this, tr("Incorrect old password."), tr("Alarm"), 1);
+        return;
+    case CheckFailed:
+        // The camera did not say that the password is wrong: nothing was changed, the fields stay.
+        TVNCustomMessageBox::warning(
+            this, FailureText::Joined(tr("The old password could not be checked, and nothing was changed."), reason),
+            tr("Alarm"), 1);
+        return;
+    case Mismatch:
+        ClearFields();
+        TVNCustomMessageBox::warning(this, tr("Confirm password is not the same as the new password."), tr("Alarm"), 1);
+        return;
+    case Refused:
+        ClearFields();
+        TVNCustomMessageBox::warning(this, reason.isEmpty() ? tr("Resetting password failed.") : reason, tr("Alarm"), 1);
+        return;
+    case Unchanged:
+        ClearFields();
+        TVNCustomMessageBox::warning(
+            this, FailureText::Joined(tr("The camera did not change the password."), reason), tr("Alarm"), 1);
+        return;
+    case Changed:
+    case NotKnown:
+        break;
+    }
+    // A change the camera made, or may have made: what a change does. The remembered password of
+    // this role is the one that is now wrong.
     emit sigLogout();
     YdListenManager::Instance()->Broadcast(YD_MSG_PASSWORD_CHANGED, &changed);
-    TVNCustomMessageBox::warning(this, tr("Change password success! Please login again"), tr("Alarm"), 1);
+    TVNCustomMessageBox::warning(this,
+                                 outcome == Changed ? tr("Change password success! Please login again")
+                                                    : tr("The camera did not answer the change: whether the password was "
+                                                         "changed is not known. Please login again with the new password, "
+                                                         "or with the old one if the camera refuses it."),
+                                 tr("Alarm"), 1);
     TVNCustomMainWindow::cOnOKClicked();
 }

@@ -9,6 +9,9 @@
 #include <QRegExpValidator>
 #include <QVBoxLayout>
 
+#include "CallFailure.h"
+#include "CameraReason.h"
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomMessageBox.h"
@@ -104,22 +107,29 @@ void RecoverWidget::cOnOKClicked()
         YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN, nullptr);
     IYdDeviceControl* device = camera >= 0 ? YdControlManager::Instance()->GetDevice(camera) : nullptr;
     if (device == nullptr || m_worker == nullptr) {
-        // The camera the window was opened for is gone: nothing goes to another.
-        if (camera >= 0)
-            TVNCustomMessageBox::warning(this, YdControlManager::CameraGoneText(), tr("Alarm"), 1);
+        // The camera the window was opened for is gone: nothing goes to another, and nothing is
+        // left to do here. Said once; the window goes.
+        if (camera >= 0 && m_worker != nullptr) {
+            YdWindowTickets::TellCameraGone(this, camera);
+            TVNCustomMainWindow::done(0);
+        }
         return;
     }
     // The password check and the reset's start are camera calls too: made by the worker, under
     // the progress window, whose end tells which of them the camera refused.
     const QByteArray password = m_password->text().toLocal8Bit();
     auto wrongPassword = std::make_shared<std::atomic<bool>>(false);
+    auto resetAsked = std::make_shared<std::atomic<bool>>(false);
     m_wrongPassword = wrongPassword;
+    m_resetAsked = resetAsked;
     m_worker->SetThreadType(ASYNC_OP_RECOVER_DEVICE);
-    m_worker->SetStartCall([password, wrongPassword](IYdDeviceControl* camera) {
+    m_worker->SetStartCall([password, wrongPassword, resetAsked](IYdDeviceControl* camera) {
         if (!camera->CheckPassword(password.constData())) {
-            *wrongPassword = true;
+            // Only the camera's word makes the password wrong.
+            *wrongPassword = quint32(camera->GetLastErrorCode()) == CallFailure::kWrongPassword;
             return false;
         }
+        *resetAsked = true;
         return camera->FactoryReset(password.constData());
     });
     YdWriteTicket::CarryInto(m_worker);
@@ -139,18 +149,28 @@ void RecoverWidget::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool 
     m_progress->close();
     if (nThreadType != ASYNC_OP_RECOVER_DEVICE)
         return;
+    const bool resetAsked = m_resetAsked && m_resetAsked->load();
+    if (!bResult && m_worker->OutcomeUnknown() && !resetAsked) {
+        // The password check got no answer: no reset was asked for.
+        TVNCustomMessageBox::warning(
+            this, tr("The camera did not answer the check of the password: nothing was reset."), tr("Alarm"), 1);
+        return;
+    }
     if (!bResult && m_worker->StartFailed()) {
         const bool wrongPassword = m_wrongPassword && m_wrongPassword->load();
         m_password->clear();
         TVNCustomMessageBox::warning(
-            this, wrongPassword ? tr("The input password is incorrect.") : tr("Resetting failed."), tr("Alarm"), 1);
+            this, wrongPassword ? tr("The input password is incorrect.") : FailureText::Joined(tr("Resetting failed."), strInfo),
+            tr("Alarm"), 1);
         return;
     }
-    if (bResult) {
+    if (bResult || m_worker->OutcomeUnknown()) {
+        // Made, or perhaps made: the camera is to be logged in again either way.
         close();
         emit sigLogout();
-        TVNCustomMessageBox::information(YdUtilInteface::GetMainWindow(), tr("Recover success! Please login again"),
-                                         tr("Prompt"), 1, QString());
+        TVNCustomMessageBox::information(YdUtilInteface::GetMainWindow(),
+                                         bResult ? tr("Recover success! Please login again") : strInfo, tr("Prompt"), 1,
+                                         QString());
         return;
     }
     TVNCustomMessageBox::error(this, strInfo, tr("Prompt"), 1);

@@ -11,7 +11,11 @@ class TVNPasswordLineEdit;
 class YdAsyncOperateThread;
 class YdProgressWidget;
 
-// Restores the current camera to its factory settings once its password is confirmed.
+// Restores the current camera to its factory settings once its password is confirmed. The
+// outcome is the camera's: a password check that got no answer is not a wrong password, and a
+// reset whose end the camera did not tell (it restarts at the end of one) is said as not known and
+// ends the login as a reset does. A camera gone while the window is up is said once; the window
+// closes.
 class RecoverWidget : public TVNCustomMainWindow
 {
     Q_OBJECT
@@ -47,4 +51,6 @@ private:
     YdAsyncOperateThread* m_worker = nullptr;
     // Set by the worker when the camera refused the password of the reset started last.
     std::shared_ptr<std::atomic<bool>> m_wrongPassword;
+    // Set by the worker once it asked the camera for the reset started last.
+    std::shared_ptr<std::atomic<bool>> m_resetAsked;
 };

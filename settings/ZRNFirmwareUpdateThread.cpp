@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include "CallFailure.h"
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
@@ -59,6 +60,16 @@ void ZRNFirmwareUpdateThread::Finish(const QString& message, const QString& deta
     emit SigEndUpdate();
 }
 
+void ZRNFirmwareUpdateThread::FinishUnknown()
+{
+    m_unknown = true;
+    Finish(tr("The camera stopped answering during the upgrade (it restarts at the end of one): whether the upgrade "
+              "was made is not known."),
+           tr("Log in again and look at the camera's firmware version in Camera Settings: the new version shows that the "
+              "upgrade was made. Do not start it again before."),
+           false);
+}
+
 bool ZRNFirmwareUpdateThread::Pause(int ms)
 {
     for (int slept = 0; slept < ms; slept += 10) {
@@ -72,6 +83,7 @@ bool ZRNFirmwareUpdateThread::Pause(int ms)
 void ZRNFirmwareUpdateThread::run()
 {
     m_stop = false;
+    m_unknown = false;
     if (m_path.isEmpty() || m_busy.load()) {
         Finish(tr("Select the package for firmware upgrade."), QString(), false);
         return;
@@ -89,6 +101,11 @@ void ZRNFirmwareUpdateThread::run()
     emit SigUpdateProgress(5);
     const int code = device->StartUpgrade(m_path.toLocal8Bit().constData());
     emit SigUpdateProgress(10);
+    // No answer: it may have started.
+    if (code != 0 && CallFailure::Silent(quint32(code))) {
+        FinishUnknown();
+        return;
+    }
     if (code != 0) {
         Finish(tr("Upgrading failed."), QStringLiteral("ErrorCode = %1.").arg(quint32(code), 0, 16), true);
         return;
@@ -104,6 +121,25 @@ void ZRNFirmwareUpdateThread::run()
             return;
         }
         const int result = device->GetUpgradeProgress(&percent);
+        const bool silent = result != 0 && CallFailure::Silent(quint32(result));
+        // A camera gone (restarted at the end of the upgrade) or a session over cannot tell any more.
+        if (result != 0 && (DeviceOf(m_cameraIndex) != device || CallFailure::SessionOver(quint32(result))
+                            || (silent && sinceRise.elapsed() / 1000 > m_stallLimit))) {
+            YD_CORE_LOG(4, "ZRNFirmwareUpdateThread::run", "The upgrade's end is not known.%x", quint32(result));
+            FinishUnknown();
+            return;
+        }
+        if (silent) {
+            // No answer is not the camera's word: read again while it may still tell, within the
+            // upgrade's own time.
+            YD_CORE_LOG(4, "ZRNFirmwareUpdateThread::run", "No answer to the upgrade progress.%x", quint32(result));
+            percent = previous;
+            if (!Pause(kPollMs)) {
+                Finish(tr("Upgrading failed."), QString(), true);
+                return;
+            }
+            continue;
+        }
         if (result != 0) {
             YD_CORE_LOG(5, "ZRNFirmwareUpdateThread::run", "ZE_CC_GetUpgradeProcess failed.%x", quint32(result));
             const QString message = quint32(result) == kFirmwareMismatch ? tr("Firmwares mismatch.")

@@ -7,7 +7,10 @@
 
 // Starts a firmware upgrade on the current camera and follows its percentage until 100, a camera
 // error, or a percentage that has not risen for longer than the stall limit. Every run ends with
-// one SigUpdateInfo followed by SigEndUpdate.
+// one SigUpdateInfo followed by SigEndUpdate. A progress read that gets no answer (the camera
+// busy, late, or restarting) is no failed upgrade: the reads go on within the stall limit, and
+// when the camera is gone before it told the end, the run ends as not known (OutcomeUnknown),
+// saying how to check (the camera's firmware version).
 class IYdDeviceControl;
 
 class ZRNFirmwareUpdateThread : public QThread
@@ -33,6 +36,8 @@ public:
     // Tests shorten the limit; ignored while running.
     void SetStallLimit(int seconds);
     bool IsBusy() const { return m_busy.load(); }
+    // The last run ended without the camera telling its outcome.
+    bool OutcomeUnknown() const { return m_unknown.load(); }
 
 signals:
     void SigUpdateInfo(QString strMsg, QString strDetail, bool bFailed);
@@ -44,6 +49,7 @@ protected:
 
 private:
     void Finish(const QString& message, const QString& detail, bool failed);
+    void FinishUnknown();
     // Sleeps in small steps; false when asked to stop.
     bool Pause(int ms);
     // The camera's stall limit, unless a test gave one.
@@ -51,6 +57,7 @@ private:
 
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_unknown{false};
     const int m_cameraIndex; // negative: no camera was current at construction
     QString m_path;
     std::atomic<int> m_stallLimit{kDefaultStallLimit};

@@ -152,6 +152,13 @@ void ZRNFirmwareUpdateWidget::OnBtnUpdate()
     }
     if (m_worker->isRunning())
         return;
+    // The camera the window was opened for is gone: said once, and the window goes.
+    const int camera = m_worker->CameraIndex();
+    if (camera >= 0 && YdWindowTickets::DeviceOfCamera(camera) == nullptr) {
+        YdWindowTickets::TellCameraGone(this, camera);
+        TVNCustomMainWindow::done(0);
+        return;
+    }
     m_file->setEnabled(false);
     m_worker->SetPackagePath(m_file->text());
     YdWriteTicket::CarryInto(m_worker);
@@ -169,8 +176,10 @@ void ZRNFirmwareUpdateWidget::OnBtnUpdate()
 void ZRNFirmwareUpdateWidget::OnShowMsg(QString strContent, QString strDetail, bool bFailed)
 {
     const QString title = bFailed ? tr("Error") : tr("Prompt");
-    const QString text = strDetail.isEmpty() ? strContent : strDetail;
-    const QString text2 = strDetail.isEmpty() ? QString() : strContent;
+    const bool unknown = m_worker != nullptr && m_worker->OutcomeUnknown();
+    // An outcome not known is said first, with how to check it under it.
+    const QString text = strDetail.isEmpty() || unknown ? strContent : strDetail;
+    const QString text2 = strDetail.isEmpty() ? QString() : unknown ? strDetail : strContent;
     if (m_progress == nullptr)
         return;
     m_progress->close();
@@ -180,7 +189,10 @@ void ZRNFirmwareUpdateWidget::OnShowMsg(QString strContent, QString strDetail, b
     QPointer<ZRNFirmwareUpdateWidget> self(this);
     m_outcomeOpen = true;
     TVNCustomMessageBox::simple(nullptr, text, text2, title,
-                                bFailed ? TVNCustomMessageBox::IconError : TVNCustomMessageBox::IconSuccess, false);
+                                bFailed   ? TVNCustomMessageBox::IconError
+                                : unknown ? TVNCustomMessageBox::IconWarning
+                                          : TVNCustomMessageBox::IconSuccess,
+                                false);
     if (!self)
         return;
     m_outcomeOpen = false;

@@ -257,6 +257,30 @@
         <source>Reboot failed!</source>
         <translation>重启失败！</translation>
     </message>
+    <message>
+        <source>the camera&apos;s information</source>
+        <translation>相机信息</translation>
+    </message>
+    <message>
+        <source>the time settings</source>
+        <translation>校时设置</translation>
+    </message>
+    <message>
+        <source>The camera did not answer the renaming of its user ID: whether it was renamed is not known.</source>
+        <translation>相机未响应用户ID的重命名：无法确定是否已重命名。</translation>
+    </message>
+    <message>
+        <source>The page shows what the camera holds now.</source>
+        <translation>页面现在显示相机当前的设置。</translation>
+    </message>
+    <message>
+        <source>The camera did not answer while its time was set: whether it was set is not known.</source>
+        <translation>设置时间时相机未响应：无法确定时间是否已设置。</translation>
+    </message>
+    <message>
+        <source>The camera did not answer the reboot: it may be restarting. Log in again once it is back.</source>
+        <translation>相机未响应重启请求：它可能正在重启。请在相机恢复后重新登录。</translation>
+    </message>
 </context>
 <context>
     <name>ClientDataLock</name>
@@ -294,6 +318,10 @@
     <message>
         <source>Change communication state failed!</source>
         <translation>修改通信状态失败！</translation>
+    </message>
+    <message>
+        <source>the state of %1</source>
+        <translation>%1的启用状态</translation>
     </message>
 </context>
 <context>
@@ -361,6 +389,14 @@
     <message>
         <source>Kept, but not in effect while a line of the pattern is not an input: %1</source>
         <translation>已保留，但其组合中有线路不是输入时不生效：%1</translation>
+    </message>
+    <message>
+        <source>the project switch table</source>
+        <translation>方案切换表</translation>
+    </message>
+    <message>
+        <source>the IO sync time</source>
+        <translation>IO同步时间</translation>
     </message>
 </context>
 <context>
@@ -432,6 +468,22 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Change password success! Please login again</source>
         <translation>修改密码成功！请重新登录</translation>
+    </message>
+    <message>
+        <source>Changing the password...</source>
+        <translation>正在修改密码...</translation>
+    </message>
+    <message>
+        <source>The old password could not be checked, and nothing was changed.</source>
+        <translation>无法校验旧密码，未做任何修改。</translation>
+    </message>
+    <message>
+        <source>The camera did not change the password.</source>
+        <translation>相机未修改密码。</translation>
+    </message>
+    <message>
+        <source>The camera did not answer the change: whether the password was changed is not known. Please login again with the new password, or with the old one if the camera refuses it.</source>
+        <translation>相机未响应密码修改：无法确定密码是否已修改。请使用新密码重新登录，若相机拒绝，请使用旧密码。</translation>
     </message>
 </context>
 <context>
@@ -554,6 +606,26 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>6-15位字符
 大写字母、小写字母、数字和特殊字符四选二
 (特殊字符包括 @$!%*#_~?&amp;)</translation>
+    </message>
+    <message>
+        <source>the Technician role</source>
+        <translation>技术员角色</translation>
+    </message>
+    <message>
+        <source>the Maintainer role</source>
+        <translation>维护员角色</translation>
+    </message>
+    <message>
+        <source>the Operator role</source>
+        <translation>操作员角色</translation>
+    </message>
+    <message>
+        <source>the command that applies the roles</source>
+        <translation>应用角色设置的命令</translation>
+    </message>
+    <message>
+        <source>The camera applies the roles only with that command: they stay as they were.</source>
+        <translation>相机仅在执行该命令时应用角色设置：各角色保持原样。</translation>
     </message>
 </context>
 <context>
@@ -1516,6 +1588,39 @@ A password remembered or forgotten now counts only until the client is closed.</
     <message>
         <source>Executed.</source>
         <translation>执行完成。</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>what is not known, then how to check it</comment>
+        <translation>%1%2</translation>
+    </message>
+    <message>
+        <source>The camera stopped answering before it told the end of the operation: whether it was done is not known.</source>
+        <translation>相机在告知操作结果前停止了响应：无法确定操作是否已完成。</translation>
+    </message>
+    <message>
+        <source>The project the camera runs shows which one it loaded.</source>
+        <translation>相机当前运行的方案即为其加载的方案。</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s time in Camera Settings shows whether it was set.</source>
+        <translation>可在相机设置中查看相机时间，确认是否已设置。</translation>
+    </message>
+    <message>
+        <source>A reset camera has its factory settings: log in again and look at its projects.</source>
+        <translation>恢复出厂后相机为出厂设置：请重新登录并查看其方案。</translation>
+    </message>
+    <message>
+        <source>Export the logs again.</source>
+        <translation>请重新导出日志。</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s IO, communication and time settings show whether they were taken.</source>
+        <translation>可查看相机的IO、通信和校时设置，确认是否已导入。</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s project list shows whether it was done.</source>
+        <translation>可查看相机的方案列表，确认是否已完成。</translation>
     </message>
 </context>
 <context>
@@ -2833,6 +2938,14 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
         <source>Set Solution SwitchConfig Failed</source>
         <translation>设置方案切换配置失败</translation>
     </message>
+    <message>
+        <source>the switch modes</source>
+        <translation>切换模式</translation>
+    </message>
+    <message>
+        <source>the switch lines</source>
+        <translation>切换线配置</translation>
+    </message>
 </context>
 <context>
     <name>SwitchLineCfgRefreshThread</name>
@@ -3028,6 +3141,10 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
+    <message>
+        <source>The camera did not answer the check of the password: nothing was reset.</source>
+        <translation>相机未响应密码校验：未进行恢复出厂设置。</translation>
+    </message>
 </context>
 <context>
     <name>ZRNFirmwareUpdateWidget</name>
@@ -3100,6 +3217,14 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
     <message>
         <source>Getting upgrade progress timed out.</source>
         <translation>获取升级进度超时。</translation>
+    </message>
+    <message>
+        <source>The camera stopped answering during the upgrade (it restarts at the end of one): whether the upgrade was made is not known.</source>
+        <translation>升级过程中相机停止了响应（升级结束时相机会重启）：无法确定升级是否已完成。</translation>
+    </message>
+    <message>
+        <source>Log in again and look at the camera&apos;s firmware version in Camera Settings: the new version shows that the upgrade was made. Do not start it again before.</source>
+        <translation>请重新登录，并在相机设置中查看固件版本：显示新版本即表示升级已完成。确认之前请勿再次升级。</translation>
     </message>
 </context>
 <context>
@@ -4143,6 +4268,10 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
         <source>Custom Logic</source>
         <translation>自定义逻辑</translation>
     </message>
+    <message>
+        <source>the custom logic</source>
+        <translation>自定义逻辑</translation>
+    </message>
 </context>
 <context>
     <name>AddArrayWidget</name>
@@ -4283,6 +4412,26 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
         <source>Invalid data.</source>
         <translation>数据无效。</translation>
     </message>
+    <message>
+        <source>the failure prompt</source>
+        <translation>失败提示</translation>
+    </message>
+    <message>
+        <source>the condition judge output</source>
+        <translation>条件判断输出</translation>
+    </message>
+    <message>
+        <source>the condition&apos;s switch</source>
+        <translation>条件判断输出开关</translation>
+    </message>
+    <message>
+        <source>the condition&apos;s parameter</source>
+        <translation>条件参数</translation>
+    </message>
+    <message>
+        <source>the output value</source>
+        <translation>输出值</translation>
+    </message>
 </context>
 <context>
     <name>OutputBaseWidget</name>
@@ -4380,6 +4529,10 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
     <message>
         <source>Set output data failed!</source>
         <translation>设置输出数据失败！</translation>
+    </message>
+    <message>
+        <source>the output data</source>
+        <translation>输出数据</translation>
     </message>
 </context>
 <context>
@@ -4787,6 +4940,63 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
 No camera can be found or logged in until the client is started with it.</source>
         <translation>无法加载相机插件：%1（%2）。
 在带着该插件重新启动客户端之前，无法查找或登录任何相机。</translation>
+    </message>
+</context>
+<context>
+    <name>YdReadRecord</name>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>Not read from the camera: %1. Nothing of it is written until it is read.</source>
+        <translation>未能从相机读取：%1。读取成功前不会写入这些设置。</translation>
+    </message>
+</context>
+<context>
+    <name>YdReadNotice</name>
+    <message>
+        <source>Read Again</source>
+        <translation>重新读取</translation>
+    </message>
+</context>
+<context>
+    <name>YdWriteSteps</name>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>Written to the camera: %1.</source>
+        <translation>已写入相机：%1。</translation>
+    </message>
+    <message>
+        <source>Deleted on the camera: %1.</source>
+        <translation>已在相机上删除：%1。</translation>
+    </message>
+    <message>
+        <source>The camera did not answer the deletion of %1: whether it was deleted is not known.</source>
+        <translation>相机未响应对%1的删除：无法确定是否已删除。</translation>
+    </message>
+    <message>
+        <source>The camera did not answer the writing of %1: whether it was written is not known.</source>
+        <translation>相机未响应对%1的写入：无法确定是否已写入。</translation>
+    </message>
+    <message>
+        <source>The camera did not delete %1.</source>
+        <translation>相机未删除%1。</translation>
+    </message>
+    <message>
+        <source>The camera refused %1.</source>
+        <translation>相机拒绝了%1。</translation>
+    </message>
+    <message>
+        <source>Not deleted: %1.</source>
+        <translation>未删除：%1。</translation>
+    </message>
+    <message>
+        <source>Not written: %1.</source>
+        <translation>未写入：%1。</translation>
     </message>
 </context>
 </TS>

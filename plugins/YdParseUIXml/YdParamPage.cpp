@@ -242,8 +242,10 @@ bool YdParamPage::WritePlain(ParamNode* node, const QVariant& value)
 bool YdParamPage::ExecuteCommand(ParamNode* node)
 {
     if (!YdParamCamera::Execute(m_device, *node)) {
-        ShowError(YdParamCamera::ErrorText(m_device));
+        const QString error = YdParamCamera::ErrorText(m_device);
+        // Read again first: the refusal stays said after the rows show the camera's values.
         UpdateAll();
+        ShowError(error);
         return false;
     }
     m_status->hide();
@@ -280,6 +282,10 @@ bool YdParamPage::UpdateAll()
     bool all = true;
     for (ParamNode* n : m_nodes)
         all = Update(n) && all;
+    // Every row shows what the camera holds now: an earlier failure's line no longer speaks for
+    // them (a late answer may have made the write it reported).
+    if (all)
+        ClearError();
     return all;
 }
 

@@ -59,7 +59,7 @@ public:
     bool ApplyValue(YdParseUIXml::ParamNode* node);
     // Re-read from the camera and show.
     bool Update(YdParseUIXml::ParamNode* node);
-    // Every row re-read; false when one could not be.
+    // Every row re-read; false when one could not be. Once all are read, the error line goes.
     bool UpdateAll();
     void SetResultItems(const QVector<RESULT_ITEM>& items);
     Q_INVOKABLE void FocusFirstRow();
@@ -67,7 +67,7 @@ public:
     bool Busy() const { return m_busy > 0; }
     QString StatusText() const;
     // The camera's refusal under the rows (a default text when it gave none); cleared by the next
-    // write or command that succeeds.
+    // write or command that succeeds, or a read of every row (UpdateAll).
     void ShowError(const QString& text);
     void ClearError();
 

@@ -196,15 +196,21 @@ void YdValueRow::UseCurrentImage(int reason)
         return;
     const bool ok = result != 0;
     const QString error = message.toString();
+    // an image type chosen: the camera adds the picture under it
+    if (ok && reason == ExceptionImage && gallery != nullptr) {
+        if (!error.isEmpty())
+            m_page->ShowError(error);
+        else
+            m_page->ClearError();
+        RunCommand(gallery->commandFeature);
+        return;
+    }
+    m_page->UpdateAll();
+    // said after the rows were read again, which clears the line
     if (!error.isEmpty())
         m_page->ShowError(error);
     else if (ok)
         m_page->ClearError();
-    // an image type chosen: the camera adds the picture under it
-    if (ok && reason == ExceptionImage && gallery != nullptr)
-        RunCommand(gallery->commandFeature);
-    else
-        m_page->UpdateAll();
 }
 
 void YdValueRow::SetDrawTip()

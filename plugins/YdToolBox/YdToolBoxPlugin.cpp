@@ -210,13 +210,17 @@ bool YdToolBoxPlugin::DeleteTool(int toolId, bool last)
         return false;
     if (m_editor != nullptr && (m_editor->ToolId() == toolId || YdToolBoxRules::Find(m->subModules, m_editor->ToolId()) != nullptr))
         m_editor->close();
-    // a branch's tools first, so the camera never holds orphans
+    // a branch's tools first, so the camera never holds orphans; one the camera keeps keeps the
+    // branch too (false: the caller reads the tools again and says so)
     for (const MODULE_INFO& child : m->subModules) {
-        m_device->DeleteModule(child.nModuleID);
+        if (!m_device->DeleteModule(child.nModuleID))
+            return false;
         m_shown.remove(ShownKey(child.nModuleID));
     }
+    if (!m_device->DeleteModule(toolId))
+        return false;
     m_shown.remove(ShownKey(toolId));
-    return m_device->DeleteModule(toolId);
+    return true;
 }
 
 QWidget* YdToolBoxPlugin::OpenToolEditor(quint16 toolId, bool runPage, bool newTool, QWidget* parent)

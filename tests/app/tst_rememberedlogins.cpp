@@ -140,6 +140,8 @@ private slots:
             QTest::keyClicks(dialog->NewEdit(), QStringLiteral("Tech5678"));
             QTest::keyClicks(dialog->ConfirmEdit(), QStringLiteral("Tech5678"));
             dialog->cOnOKClicked();
+            // the check and the change are the dialog's work, under its loading window
+            QXK_WAIT_FOR(dialog->Work() == nullptr, "the password change's end", 20000);
             return -1;
         });
         w.FindMenuAction(VextraClient::ActChangePassword)->trigger();

@@ -1,6 +1,7 @@
 #include <QtTest/QtTest>
 
 #include "RoleManageDlg.h"
+#include "SysPortTest.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomPushButton.h"
@@ -15,6 +16,8 @@
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "helpers/SimCameras.h"
+#include "LateCamera.h"
+#include "YdReadNotice.h"
 
 namespace {
 const char* const kSerial = "SIM0000001";
@@ -326,6 +329,20 @@ private slots:
         QCOMPARE(Checked(dialog), (QList<int>{1, 3, 4, 5, 6, 7}));
         QVERIFY(!dialog.SelectAllBox()->isChecked());
         QVERIFY(Writes().isEmpty());
+        // Shown on a screen smaller than the window (fitted, its body moved), the passwords read
+        // are still shown (the fields once emptied themselves on the way).
+        const QRect desktop(0, 0, 800, 600);
+        SysPort::Test::SetScreen(desktop, desktop);
+        const auto realScreen = qScopeGuard([] { SysPort::Test::SetScreen(QRect(), QRect()); });
+        QWidget owner;
+        owner.show();
+        RoleManageDlg fitted(&owner);
+        fitted.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fitted));
+        QVERIFY(fitted.cIsFittedToScreen());
+        QCOMPARE(fitted.TechPasswordEdit()->text(), QString("tech1234"));
+        QCOMPARE(fitted.MaintainPasswordEdit()->text(), QString("main1234"));
+        QCOMPARE(fitted.OperatorPasswordEdit()->text(), QString("oper1234"));
     }
 
     void permissionListParts_data()
@@ -358,14 +375,128 @@ private slots:
         QVERIFY(!dialog.PermissionBox(3)->isChecked());
     }
 
-    void failedReadKeepsTheDefault()
+    // A role that could not be read is said, kept off and never written: OK writes the roles that
+    // were read and the command, and the camera keeps the unread one as it was; Read Again reads it.
+    void unreadRoleIsNotWritten_data()
     {
-        QVERIFY(OpenCamera());
-        YdSimWorld::Instance().FailNext(kSerial, "GetStringValue", 0x90006010u, "Injected failure.");
+        QTest::addColumn<QString>("operation");   // the camera refuses the next reads of it
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<QStringList>("unread");
+        QTest::newRow("technician flag") << "GetBoolValue" << 1 << QStringList{"the Technician role"};
+        // the Technician's password, then (its role given up) the Maintainer's
+        QTest::newRow("two passwords") << "GetStringValue" << 2
+                                       << QStringList{"the Technician role", "the Maintainer role"};
+    }
+    void unreadRoleIsNotWritten()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, refusals);
+        QFETCH(QStringList, unread);
+        IYdDeviceControl* device = OpenCamera();
+        QVERIFY(device);
+        for (int i = 0; i < refusals; ++i)
+            YdSimWorld::Instance().FailNext(kSerial, operation, 0x90006010u, "Injected failure.");
         RoleManageDlg dialog;
-        QCOMPARE(dialog.TechPasswordEdit()->text(), QString());
+        dialog.show();
+        QCOMPARE(dialog.ReadNotice()->Text(),
+                 QString("Not read from the camera: %1. Nothing of it is written until it is read.").arg(unread.join(", ")));
+        const bool technician = unread.contains("the Technician role");
+        const bool maintainer = unread.contains("the Maintainer role");
+        QCOMPARE(dialog.TechEnableBox()->isEnabled(), !technician);
+        QCOMPARE(dialog.PermissionBox(1)->isEnabled(), !technician);
+        QCOMPARE(dialog.MaintainEnableBox()->isEnabled(), !maintainer);
+        QVERIFY(dialog.OperatorEnableBox()->isEnabled());
+        QCOMPARE(dialog.TechPasswordEdit()->text(), technician ? QString() : QString("tech1234"));
         QCOMPARE(dialog.OperatorPasswordEdit()->text(), QString("oper1234"));
+
+        // OK now: the Operator (read) is written, the unread roles are not.
+        Click(dialog.OperatorEnableBox());
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        QTest::mouseClick(dialog.cOKButton(), Qt::LeftButton);
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+        const QStringList writes = Writes();
+        QCOMPARE(writes.filter("OtDeviceTechnician").isEmpty(), technician);
+        QCOMPARE(writes.filter("OtDeviceMaintain").isEmpty(), maintainer);
+        QVERIFY(writes.contains("SetBoolValue OtDeviceOperatorEnable,false -> true"));
+        QCOMPARE(writes.last(), QString("ExecuteCommand CommandSetRoleManagement -> true"));
+        QVERIFY(CameraFlag(device, "OtDeviceTechnicianEnable"));
+        QCOMPARE(CameraText(device, "OtDeviceTechnicianAuthority"), QString("1,3,4,5,6,7"));
+        QVERIFY(!CameraFlag(device, "OtDeviceOperatorEnable"));
+
+        // Opened again, every role shows what the camera holds, and nothing is said.
+        RoleManageDlg read;
+        QVERIFY(read.ReadNotice()->Text().isEmpty());
+        QCOMPARE(Checked(read), (QList<int>{1, 3, 4, 5, 6, 7}));
+        QCOMPARE(read.MaintainPasswordEdit()->text(), QString("main1234"));
+    }
+
+    // Read Again asks the camera for the roles still unread, and the dialog then shows and writes
+    // them as any other.
+    void readAgainReadsTheUnreadRoles()
+    {
+        IYdDeviceControl* device = OpenCamera();
+        QVERIFY(device);
+        YdSimWorld::Instance().FailNext(kSerial, "GetBoolValue", 0x90006010u, "Injected failure.");
+        RoleManageDlg dialog;
+        dialog.show();
+        QVERIFY(!dialog.TechEnableBox()->isEnabled());
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        QTest::mouseClick(dialog.ReadNotice()->ReadAgainButton(), Qt::LeftButton);
+        // Only the role that was not read is asked for.
+        QStringList reads;
+        for (const YdSimWorld::CallRecord& call : YdSimWorld::Instance().CallLog(kSerial))
+            reads << call.arguments.section(',', 0, 0);
+        QCOMPARE(reads, (QStringList{"OtDeviceTechnicianEnable", "OtDeviceTechnicianPassword", "OtDeviceTechnicianAuthority"}));
+        QVERIFY(dialog.ReadNotice()->Text().isEmpty());
+        QVERIFY(dialog.TechEnableBox()->isEnabled());
+        QVERIFY(dialog.TechEnableBox()->isChecked());
+        QCOMPARE(dialog.TechPasswordEdit()->text(), QString("tech1234"));
         QCOMPARE(Checked(dialog), (QList<int>{1, 3, 4, 5, 6, 7}));
+        Click(dialog.PermissionBox(2));
+        QTest::mouseClick(dialog.cOKButton(), Qt::LeftButton);
+        QCOMPARE(CameraText(device, "OtDeviceTechnicianAuthority"), QString("1,2,3,4,5,6,7"));
+    }
+
+    // Opened while an earlier call to its camera is late, the dialog reads nothing and says so;
+    // its OK after the camera answered writes nothing of what it did not read (it disabled no role
+    // and emptied no password); Read Again then reads the camera.
+    void openedWhileTheCameraIsLate_data()
+    {
+        QTest::addColumn<bool>("readAgain");
+        QTest::newRow("OK after the answer") << false;
+        QTest::newRow("read again after the answer, then OK") << true;
+    }
+    void openedWhileTheCameraIsLate()
+    {
+        QFETCH(bool, readAgain);
+        IYdDeviceControl* device = OpenCamera();
+        QVERIFY(device);
+        LateCamera late(device, kSerial);
+        QVERIFY(late.IsLate());
+        RoleManageDlg dialog;
+        dialog.show();
+        QCOMPARE(dialog.ReadNotice()->Text(),
+                 QString("Not read from the camera: the Technician role, the Maintainer role, the Operator role. "
+                         "Nothing of it is written until it is read."));
+        QVERIFY(!dialog.TechEnableBox()->isEnabled());
+        QVERIFY(!dialog.OperatorEnableBox()->isEnabled());
+        QVERIFY(late.Answer());
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        if (readAgain) {
+            QTest::mouseClick(dialog.ReadNotice()->ReadAgainButton(), Qt::LeftButton);
+            QVERIFY(dialog.ReadNotice()->Text().isEmpty());
+            QVERIFY(dialog.TechEnableBox()->isChecked());
+            QCOMPARE(dialog.OperatorPasswordEdit()->text(), QString("oper1234"));
+        }
+        QTest::mouseClick(dialog.cOKButton(), Qt::LeftButton);
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+        QCOMPARE(Writes().isEmpty(), !readAgain);
+        // What the camera held is what it holds.
+        QVERIFY(CameraFlag(device, "OtDeviceTechnicianEnable"));
+        QVERIFY(CameraFlag(device, "OtDeviceOperatorEnable"));
+        QCOMPARE(CameraText(device, "OtDeviceTechnicianAuthority"), QString("1,3,4,5,6,7"));
+        QVERIFY(CanLogIn("Operator", "oper1234"));
+        QVERIFY(CanLogIn("Technician", "tech1234"));
     }
 
     void okWritesEveryEnabledRoleEnciphered()
@@ -503,18 +634,29 @@ private slots:
         QVERIFY(Writes().isEmpty());
     }
 
+    // The writes stop at the first the camera refuses, and the box says which roles were written,
+    // which one was refused and which were not written.
     void stopsAtTheFirstFailure_data()
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("writes");   // calls that reached the camera, the failed one included
-        QTest::newRow("technician flag") << "SetBoolValue" << 1;
-        QTest::newRow("technician password") << "SetStringValue" << 2;
-        QTest::newRow("command") << "ExecuteCommand" << 8;
+        QTest::addColumn<QString>("said");
+        const QString before = "Setting role authority failed.\nThe camera refused the Technician role. Injected failure.\n"
+                               "Not written: the Maintainer role, the Operator role, the command that applies the roles.\n"
+                               "The camera applies the roles only with that command: they stay as they were.";
+        QTest::newRow("technician flag") << "SetBoolValue" << 1 << before;
+        QTest::newRow("technician password") << "SetStringValue" << 2 << before;
+        QTest::newRow("command") << "ExecuteCommand" << 8
+                                 << "Setting role authority failed.\nWritten to the camera: the Technician role, the "
+                                    "Maintainer role, the Operator role.\nThe camera refused the command that applies "
+                                    "the roles. Injected failure.\nThe camera applies the roles only with that command: "
+                                    "they stay as they were.";
     }
     void stopsAtTheFirstFailure()
     {
         QFETCH(QString, operation);
         QFETCH(int, writes);
+        QFETCH(QString, said);
         IYdDeviceControl* device = OpenCamera();
         QVERIFY(device);
         YdSimWorld::Instance().FailNext(kSerial, operation, 0x90006010u, "Injected failure.");
@@ -533,7 +675,7 @@ private slots:
         const QList<TVNCustomTest::MessageRecord> messages = TVNCustomTest::Messages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].kind, QString("error"));
-        QCOMPARE(messages[0].text, QString("Setting role authority failed."));
+        QCOMPARE(messages[0].text, said);
         QCOMPARE(messages[0].title, QString("Prompt"));
         QCOMPARE(messages[0].buttons, 1);
         // Nothing was committed: the Maintainer stays disabled for a new session.

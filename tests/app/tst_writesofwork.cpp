@@ -792,7 +792,8 @@ private slots:
                 QTest::keyClicks(dialog->NewEdit(), QStringLiteral("Kavrin2026"));
                 QTest::keyClicks(dialog->ConfirmEdit(), QStringLiteral("Kavrin2026"));
                 ClickOK(dialog);
-                answered = true;
+                // the check and the change are the dialog's work, under its loading window
+                answered = QXK_WAIT_FOR(dialog->Work() == nullptr, "the password change's end", 20000);
                 return 0;
             });
             m_window->FindMenuAction(VextraClient::ActChangePassword)->trigger();

@@ -4,7 +4,9 @@
 
 #include <QtTest>
 
+#include <QAbstractSpinBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTranslator>
@@ -13,6 +15,7 @@
 #include "BranchPosCorrectionWidget.h"
 #include "CStepPushButton.h"
 #include "EditTestSupport.h"
+#include "LateCamera.h"
 #include "SchemeEditWidget.h"
 #include "SchemeIndexDesWidget.h"
 #include "TVNCustomLabel.h"
@@ -133,6 +136,46 @@ private slots:
         QCOMPARE(wizard.Pages()->currentWidget(), static_cast<QWidget*>(wizard.ToolsPage()));
         QCOMPARE(wizard.NextButton()->text(), QStringLiteral("Next"));
         QCOMPARE(wizard.NextButton()->cStyleSelector(), QStringLiteral("OT_Btn_Next_Selector"));
+    }
+
+    // The camera step's line about a failed write follows the camera: a write answered late (and
+    // made) is shown as the camera holds it, and the line goes, once the step is entered again.
+    void cameraStepFollowsTheCameraWhenEnteredAgain()
+    {
+        camera = Login(QStringLiteral("Admin"));
+        QVERIFY(camera != nullptr);
+        YdCamSettingInterface* camSetting = YdUtilInteface::GetCamSettingInterface();
+        QVERIFY(camSetting != nullptr);
+        camSetting->SetDevice(camera);
+        SchemeEditWidget wizard;
+        wizard.show();
+        wizard.StartEdit(true);
+        QVERIFY(wizard.IsCameraStep());
+        QWidget* page = camSetting->GetParamHandle();
+        QVERIFY(page != nullptr);
+        auto* row = page->findChild<QWidget*>(QStringLiteral("row_ExposureTime"));
+        auto* spin = row != nullptr ? row->findChild<QAbstractSpinBox*>(QStringLiteral("edit")) : nullptr;
+        auto* status = page->findChild<QLabel*>(QStringLiteral("lblStatus"));
+        QVERIFY(spin != nullptr && status != nullptr);
+        {
+            // the write of 20000 held past the client's wait, then answered
+            LateCamera late(camera, kSerial, QStringLiteral("SetIntValue"));
+            spin->setFocus();
+            QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(spin, QStringLiteral("20000"));
+            QTest::keyClick(spin, Qt::Key_Return);
+            QVERIFY(status->isVisibleTo(page));
+            QVERIFY(late.Answer());
+        }
+        IntValueInfo exposure;
+        QVERIFY(camera->GetIntValue("ExposureTime", &exposure, true));
+        QCOMPARE(exposure.nCurValue, qint64(20000));
+        QTest::mouseClick(wizard.NextButton(), Qt::LeftButton);
+        QTest::mouseClick(wizard.BackButton(), Qt::LeftButton);
+        QVERIFY(wizard.IsCameraStep());
+        QVERIFY2(!status->isVisibleTo(page), qPrintable(status->text()));
+        QCOMPARE(spin->text().remove(QLatin1Char(',')).toLongLong(), qint64(20000));
+        camSetting->SetDevice(nullptr);
     }
 
     // A step button opens its step; clicking the open step's button again does nothing.

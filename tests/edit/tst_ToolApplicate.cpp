@@ -7,16 +7,60 @@
 
 #include "EditTestSupport.h"
 #include "FormatOutputTypes.h"
+#include "LateCamera.h"
 #include "ModuleReaders.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomPushButton.h"
 #include "ToolApplicateWidget.h"
 #include "ToolBasicItem.h"
+#include "ToolBranchItemWidget.h"
 #include "ToolItemListWidget.h"
+#include "ToolItemWidget.h"
+#include "YdControlPluginInterface.h"
 
 using namespace EditTest;
 
 namespace {
+
+// The ids of the tools of the list, a branch's tools after it.
+QList<int> ListIds(const ToolItemListWidget* list)
+{
+    QList<int> ids;
+    for (int r = 0; r < list->count(); ++r) {
+        ids.append(list->CardAt(r)->GetToolID());
+        if (auto* branch = qobject_cast<ToolBranchItemWidget*>(list->CardAt(r)))
+            for (int c = 0; c < branch->SubToolCount(); ++c)
+                ids.append(branch->SubCard(c)->GetToolID());
+    }
+    return ids;
+}
+
+// The same of the camera's scheme.
+QList<int> CameraIds(IYdDeviceControl* camera)
+{
+    QList<int> ids;
+    for (const MODULE_INFO& m : camera->GetModuleTree()) {
+        if (m.nModuleID < 10 || m.nModuleID >= 200)
+            continue;
+        ids.append(m.nModuleID);
+        for (const MODULE_INFO& sub : m.subModules)
+            ids.append(sub.nModuleID);
+    }
+    return ids;
+}
+
+// Deletes a tool of camera 1 as another client would, unseen by this one.
+bool DeleteElsewhere(int toolId)
+{
+    IYdDeviceControl* other = nullptr;
+    YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
+    if (!plugin->CreateDeviceControl(&other, 1) || other == nullptr)
+        return false;
+    const bool deleted = other->Login("Admin", "admin123", false) && other->DeleteModule(toolId);
+    other->Logout();
+    plugin->DestroyDeviceControl(other);
+    return deleted;
+}
 
 QStringList ListTypes(const ToolItemListWidget* list)
 {
@@ -602,6 +646,115 @@ private slots:
         QCOMPARE(YdUtilInteface::GetBranchConditionMap()->isEmpty(), cleared);
         QCOMPARE(camera->IsSchemeModified(), cleared);
         QVERIFY(!page->CopyButton()->isEnabled());
+    }
+
+    // A deletion of several tools (a branch with its tools, Clear All) stops at the first the
+    // camera does not delete: the list then shows what the camera holds, and the box says which
+    // were deleted, which the camera did not delete and why, and which were not deleted.
+    void deletionStoppedPartWay_data()
+    {
+        QTest::addColumn<bool>("clearAll");
+        QTest::addColumn<bool>("gone");   // the failing tool was deleted elsewhere; else refused at once
+        QTest::newRow("branch, its first tool refused") << false << false;
+        QTest::newRow("branch, a tool gone meanwhile") << false << true;
+        QTest::newRow("clear all, the first refused") << true << false;
+        QTest::newRow("clear all, a tool gone meanwhile") << true << true;
+    }
+    void deletionStoppedPartWay()
+    {
+        QFETCH(bool, clearAll);
+        QFETCH(bool, gone);
+        const int branchId = ToolIdOfType(QStringLiteral("ifmodule"));
+        QVERIFY(branchId > 0);
+        // two tools in the branch: its cards are deleted from the last up
+        const MODULE_INFO inner1 = camera->CreateModuleIn(QStringLiteral("blob"), branchId, 0);
+        const MODULE_INFO inner2 = camera->CreateModuleIn(QStringLiteral("blob"), branchId, 1);
+        QVERIFY(inner1.nModuleID > 0 && inner2.nModuleID > 0);
+        page->Refresh();
+        auto* branch = qobject_cast<ToolBranchItemWidget*>(page->List()->CardAt(Row(branchId)));
+        QVERIFY(branch != nullptr && branch->SubToolCount() >= 2);
+        // the names as the cards show them, in the order the deletion takes them
+        QStringList order;
+        int failing = -1;
+        if (clearAll) {
+            for (int r = 0; r < page->List()->count(); ++r) {
+                ToolBasicItem* card = page->List()->CardAt(r);
+                if (auto* b = qobject_cast<ToolBranchItemWidget*>(card))
+                    for (int c = b->SubToolCount() - 1; c >= 0; --c)
+                        order << b->SubCard(c)->ShownName();
+                order << card->ShownName();
+            }
+            failing = gone ? 2 : 0;
+        } else {
+            for (int c = branch->SubToolCount() - 1; c >= 0; --c)
+                order << branch->SubCard(c)->ShownName();
+            order << branch->ShownName();
+            failing = gone ? 1 : 0;
+        }
+        (*YdUtilInteface::GetBranchConditionMap())[branchId].nJudgeKind = 1;
+        QString reason = QStringLiteral("Injected failure.");
+        if (gone) {
+            // the tool the deletion reaches at that step is no longer on the camera
+            int id = -1;
+            for (int r = 0; r < page->List()->count() && id < 0; ++r) {
+                ToolBasicItem* card = page->List()->CardAt(r);
+                auto* b = qobject_cast<ToolBranchItemWidget*>(card);
+                if (b != nullptr)
+                    for (int c = b->SubToolCount() - 1; c >= 0; --c)
+                        if (b->SubCard(c)->ShownName() == order.at(failing))
+                            id = b->SubCard(c)->GetToolID();
+                if (card->ShownName() == order.at(failing))
+                    id = card->GetToolID();
+            }
+            QVERIFY(id > 0);
+            QVERIFY(DeleteElsewhere(id));
+            reason.clear();   // the tool box finds it gone before asking the camera
+        } else {
+            YdSimWorld::Instance().FailNext(kSerial, QStringLiteral("DeleteModule"), 0x90006010u, reason);
+        }
+        TVNCustomTest::PushMessageAnswer(1);
+        if (clearAll) {
+            Click(page->ClearAllButton());
+        } else {
+            Select(Row(branchId));
+            Click(page->DeleteButton());
+        }
+        // What the list shows is what the camera holds.
+        QCOMPARE(ListIds(page->List()), CameraIds(camera));
+        QStringList said;
+        if (failing > 0)
+            said << QStringLiteral("Deleted on the camera: %1.").arg(order.mid(0, failing).join(QStringLiteral(", ")));
+        said << (QStringLiteral("The camera did not delete %1.").arg(order.at(failing))
+                 + (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason));
+        if (failing + 1 < order.size())
+            said << QStringLiteral("Not deleted: %1.").arg(order.mid(failing + 1).join(QStringLiteral(", ")));
+        QCOMPARE(TVNCustomTest::Messages().last().text, said.join(QLatin1Char('\n')));
+        // The branch stays, with its condition, while a tool of it stays.
+        QVERIFY(CameraToolTypes().contains(QStringLiteral("ifmodule")));
+        QCOMPARE(YdUtilInteface::GetBranchConditionMap()->value(branchId).nJudgeKind, 1);
+    }
+
+    // Clear All whose first deletion the camera does not answer: the box says that whether it was
+    // deleted is not known and which were not deleted; the list, which cannot be read meanwhile,
+    // keeps the tools (it once showed them gone, or emptied itself).
+    void clearAllNotAnswered()
+    {
+        const QStringList before = ListTypes(page->List());
+        const QString first = page->List()->CardAt(0)->ShownName();
+        {
+            LateCamera late(camera, kSerial, QStringLiteral("DeleteModule"));
+            TVNCustomTest::PushMessageAnswer(1);
+            Click(page->ClearAllButton());
+            QCOMPARE(ListTypes(page->List()), before);
+            const QString said = TVNCustomTest::Messages().last().text;
+            QVERIFY2(said.startsWith(QStringLiteral("The camera did not answer the deletion of %1: whether it was "
+                                                    "deleted is not known.\nNot deleted: ").arg(first)),
+                     qPrintable(said));
+            QVERIFY(late.Answer());
+        }
+        // Once the camera answers, the list read again is what it holds.
+        page->Refresh();
+        QCOMPARE(ListTypes(page->List()), CameraToolTypes());
     }
 };
 

@@ -11,6 +11,7 @@
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "YdReadNotice.h"
 #include "ZRNInterface.h"
 
 using namespace OutputSimCalls;
@@ -168,7 +169,8 @@ private slots:
         QCOMPARE(CameraLogic(m_camera), qMakePair(3, QVector<QStringList>{a, c}));
     }
 
-    // A logic that could not be read is never written over: OK says so and leaves the camera's.
+    // A logic that could not be read is never written over: the editor says so, OK stays off and
+    // the camera keeps its logic; Read Again reads it.
     void unreadLogicIsNotWiped()
     {
         const QVector<QStringList> items{Item(m_camera, "blob", "Count")};
@@ -177,12 +179,21 @@ private slots:
         CustomLogicSettingWidget* w = Open();
         QVERIFY(!w->LogicRead());
         QCOMPARE(w->RowList()->count(), 0);
+        QCOMPARE(w->ReadNotice()->Text(),
+                 QStringLiteral("Not read from the camera: the custom logic. Nothing of it is written until it is read."));
+        QVERIFY(!w->OkButton()->isEnabled());
         Clear(1);
         QTest::mouseClick(w->OkButton(), Qt::LeftButton);
-        QCOMPARE(MessageTexts(), QStringList{"The camera's custom logic could not be read, so it is left unchanged."});
+        QVERIFY(w->ApplySettings() == false);
         QVERIFY(w->isVisible());
         QVERIFY(Arguments(1, "SetCustomLogicConfig").isEmpty());
         QCOMPARE(CameraLogic(m_camera), qMakePair(1, items));
+
+        QTest::mouseClick(w->ReadNotice()->ReadAgainButton(), Qt::LeftButton);
+        QVERIFY(w->LogicRead());
+        QVERIFY(w->ReadNotice()->Text().isEmpty());
+        QCOMPARE(w->RowList()->count(), 1);
+        QVERIFY(w->OkButton()->isEnabled());
     }
 
     // Without the menu of values the logic is still read; Add then says there is nothing to add.

@@ -16,6 +16,7 @@
 #include "FormatDataEdit.h"
 #include "FormatOutputRules.h"
 #include "IYdDeviceControl.h"
+#include "LateCamera.h"
 #include "NGSettingDlg.h"
 #include "OutputEditTool.h"
 #include "OutputTestSupport.h"
@@ -27,6 +28,7 @@
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomWidget.h"
+#include "YdReadNotice.h"
 #include "YdSimWorld.h"
 
 namespace {
@@ -187,13 +189,22 @@ private slots:
         QVERIFY(!editor->TableLoaded());
         QVERIFY(!editor->OkButton()->isEnabled());
         QVERIFY(!editor->TestRunButton()->isEnabled());
-        QCOMPARE(MessageTexts().size(), 1);
+        // Said in the editor, with the way to read it again; no box.
+        QCOMPARE(editor->ReadNotice()->Text(),
+                 QStringLiteral("Not read from the camera: the output data. Nothing of it is written until it is read."));
+        QVERIFY(MessageTexts().isEmpty());
 
         editor->onOKClicked();
         editor->onTestRunClicked();
         QVERIFY(Calls(QStringLiteral("SetOutputEditConfig")).isEmpty());
         QCOMPARE(Dump(CameraTable()), Dump(StoredTable()));
         QVERIFY(editor->IsTestIdle());
+
+        QTest::mouseClick(editor->ReadNotice()->ReadAgainButton(), Qt::LeftButton);
+        QVERIFY(editor->TableLoaded());
+        QVERIFY(editor->ReadNotice()->Text().isEmpty());
+        QVERIFY(editor->OkButton()->isEnabled());
+        QCOMPARE(Dump(TableOf(*editor)), Dump(StoredTable()));
     }
 
     void refusedWriteKeepsEditorOpen()
@@ -396,10 +407,11 @@ private slots:
         QCOMPARE(dialog.ParamEdit()->text(), QString()); // the stored "null" shows empty
         QVERIFY(dialog.StrategyCombo()->count() >= 2);
 
-        // no parameter chosen yet: refused before anything but the prompt is written
+        // no parameter chosen yet: refused before anything but the prompt is written, and said
         YdSimWorld::Instance().ClearCallLog(Serial());
         dialog.cOnOKClicked();
-        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Prompt: The output condition cannot be empty.")});
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Prompt: The output condition cannot be empty.\n"
+                                                            "Written to the camera: the failure prompt.")});
         QCOMPARE(Calls(QStringLiteral("SetNGOutputConfig")).size(), 1);
         QVERIFY(Calls(QStringLiteral("SetBoolValue")).isEmpty());
 
@@ -510,6 +522,54 @@ private slots:
                  QStringLiteral("1,2,SINGLE_format_sub_status,3,group.value"));
     }
 
+    // Opened while an earlier call to the camera is late, the settings read nothing and say so;
+    // OK after the camera answered writes nothing (it once wiped the failure prompt); Read Again
+    // reads the camera, and OK then writes what was read.
+    void failureSettingsOpenedWhileTheCameraIsLate_data()
+    {
+        QTest::addColumn<bool>("readAgain");
+        QTest::newRow("OK after the answer") << false;
+        QTest::newRow("read again after the answer, then OK") << true;
+    }
+    void failureSettingsOpenedWhileTheCameraIsLate()
+    {
+        QFETCH(bool, readAgain);
+        QVERIFY(camera->SetNGOutputConfig(true, QStringLiteral("KEEP")));
+        LateCamera late(camera, Serial());
+        QVERIFY(late.IsLate());
+        NGSettingDlg dialog;
+        dialog.show();
+        QCOMPARE(dialog.ReadNotice()->Text(),
+                 QStringLiteral("Not read from the camera: the failure prompt, the condition judge output. "
+                                "Nothing of it is written until it is read."));
+        QVERIFY(!dialog.PromptEdit()->isEnabled());
+        QVERIFY(!dialog.ConditionCheck()->isEnabled());
+        QVERIFY(dialog.ConditionRow()->isHidden());   // no row of defaults for a condition not read
+        QVERIFY(late.Answer());
+        if (readAgain) {
+            QTest::mouseClick(dialog.ReadNotice()->ReadAgainButton(), Qt::LeftButton);
+            QVERIFY(dialog.ReadNotice()->Text().isEmpty());
+            QCOMPARE(dialog.PromptEdit()->text(), QStringLiteral("KEEP"));
+            QVERIFY(dialog.PromptCheck()->isChecked());
+            QVERIFY(dialog.PromptEdit()->isEnabled());
+        }
+        YdSimWorld::Instance().ClearCallLog(Serial());
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+            w->cOnOKClicked();
+            return 0;
+        });
+        QCOMPARE(dialog.exec(), 1);
+        QVERIFY(MessageTexts().isEmpty());
+        QCOMPARE(Calls(QStringLiteral("SetNGOutputConfig")),
+                 readAgain ? QStringList{QStringLiteral("true,KEEP -> true")} : QStringList());
+        QCOMPARE(Calls(QStringLiteral("SetBoolValue")).size(), readAgain ? 1 : 0);
+        bool on = false;
+        QString prompt;
+        QVERIFY(camera->GetNGOutputConfig(&on, &prompt));
+        QVERIFY(on);
+        QCOMPARE(prompt, QStringLiteral("KEEP"));
+    }
+
     void failureSettingsConditionOffOrUnsupported()
     {
         {
@@ -529,13 +589,16 @@ private slots:
             QCOMPARE(dialog.PromptEdit()->text().size(), 15);
         }
         {
-            // nothing could be read: OK leaves the camera's prompt alone
+            // the condition's parameters could not be read: OK writes the prompt it read, and
+            // nothing of the condition
             QVERIFY(camera->SetNGOutputConfig(true, QStringLiteral("KEEP")));
             YdSimWorld::Instance().FailNext(Serial(), QStringLiteral("GetModuleParamJson"), 0x80000004, QStringLiteral("busy"));
             NGSettingDlg unread;
+            QCOMPARE(unread.PromptEdit()->text(), QStringLiteral("KEEP"));
             YdSimWorld::Instance().ClearCallLog(Serial());
             unread.cOnOKClicked();
-            QVERIFY(Calls(QStringLiteral("SetNGOutputConfig")).isEmpty());
+            QCOMPARE(Calls(QStringLiteral("SetNGOutputConfig")), QStringList{QStringLiteral("true,KEEP -> true")});
+            QVERIFY(Calls(QStringLiteral("SetBoolValue")).isEmpty());
         }
         YdSimWorld::Instance().FailNext(Serial(), QStringLiteral("GetBoolValue"), 0x80000004, QStringLiteral("absent"));
         NGSettingDlg dialog;

@@ -18,6 +18,7 @@
 #include "TVNCustomTest.h"
 #include "YdWindowTickets.h"
 #include "YdControlManager.h"
+#include "YdReadNotice.h"
 #include "YdSimWorld.h"
 
 // The auto-switch dialog against a simulated camera: opened for a scheme, filled in and confirmed
@@ -339,6 +340,54 @@ private slots:
         QCOMPARE(reports, dialogGoes || endedForALoad ? 0 : 1);
         QTRY_VERIFY2(alive.isNull() || !alive->isVisible(), "the dialog closed (accepted, or gone before)");
         delete alive.data();
+    }
+
+    // What the dialog could not read is said and never written: without the camera's modes OK
+    // stays off (it once wrote "off" over the camera's switching); without its switch lines OK
+    // stays off for IO (it once wrote an empty trigger source), not for another mode. Read Again
+    // reads what is missing.
+    void unreadNeverWritten_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("unread");
+        QTest::newRow("modes") << "GetEnumEntries" << "the switch modes";
+        QTest::newRow("switch lines") << "GetSwitchLineList" << "the switch lines";
+    }
+    void unreadNeverWritten()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, unread);
+        const QString serial = SchemeSimFixture::Serial(1);
+        YdSimWorld::Instance().FailNext(serial, failing, 0x80000010, "Busy now");
+        SCHEME_SWITCH_PARAMS p;
+        p.bSwitchDiFlag = true;
+        p.strSwitchLineCfg = QStringLiteral("Line0");
+        SchemeSwitchCfgWidget w(-1, "Bottle_Cap", p);
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        QVERIFY(w.RefreshThread()->wait(10000));
+        QTRY_COMPARE(w.ReadNotice()->Text(),
+                     QStringLiteral("Not read from the camera: %1. Nothing of it is written until it is read.").arg(unread));
+        QTRY_VERIFY(!w.cOKButton()->isEnabled());
+        YdSimWorld::Instance().ClearCallLog(serial);
+        QTest::keyClick(&w, Qt::Key_Return);
+        w.cOnOKClicked();
+        QVERIFY(w.OkWorker() == nullptr);
+        QVERIFY(w.isVisible());
+        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(serial))
+            QVERIFY2(!r.operation.startsWith(QLatin1String("Set")), qPrintable(r.operation));
+        if (failing == QLatin1String("GetSwitchLineList")) {
+            // Another mode writes nothing of the lines: OK is back.
+            chooseMode(&w, 1);
+            QVERIFY(w.cOKButton()->isEnabled());
+            chooseMode(&w, 2);
+            QVERIFY(!w.cOKButton()->isEnabled());
+        }
+        QTest::mouseClick(w.ReadNotice()->ReadAgainButton(), Qt::LeftButton);
+        QTRY_VERIFY(w.RefreshThread()->isFinished());
+        QTRY_VERIFY(w.ReadNotice()->Text().isEmpty());
+        QTRY_VERIFY(w.cOKButton()->isEnabled());
+        QCOMPARE(w.ModeCombo()->currentData().toInt(), 2);
     }
 
     // A broken reply leaves the source list empty and the label unset.

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "HeldCall.h"
 #include "IYdDeviceControl.h"
 #include "SchemeSimFixture.h"
 #include "YdAsyncOperateThread.h"
@@ -217,24 +218,61 @@ private slots:
         QVERIFY(run.progress.isEmpty());
     }
 
-    // A camera that goes away mid-operation answers no more progress: the end carries its error.
+    // A camera that goes away mid-operation (its session over, or off the network past the
+    // operation's own time) tells no end: the run says so, and how to check, never that the
+    // operation failed (it once showed the camera's own English "The camera is offline.").
+    void cameraGoneMidOperation_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("logged out") << "logout";
+        QTest::newRow("off the network") << "offline";
+    }
     void cameraGoneMidOperation()
     {
+        QFETCH(QString, how);
         YdSimWorld::Instance().StallAsync(m_serial, true);
         YdAsyncOperateThread worker(-1);
+        worker.SetStallLimit(1000);
         Run run(&worker);
         QVERIFY(startOperation(ASYNC_OP_COPY_SCHEME));
         worker.SetThreadType(ASYNC_OP_COPY_SCHEME);
         worker.start();
         QTRY_VERIFY_WITH_TIMEOUT(!run.progress.isEmpty(), 5000);
-        m_camera->Logout();
+        if (how == QLatin1String("logout"))
+            m_camera->Logout();
+        else
+            YdSimWorld::Instance().Disconnect(m_serial);
         QTRY_VERIFY_WITH_TIMEOUT(!run.ends.isEmpty(), 5000);
         QVERIFY(worker.wait(5000));
         YdSimWorld::Instance().StallAsync(m_serial, false);
         QCoreApplication::processEvents();
         QCOMPARE(run.ends.size(), 1);
         QCOMPARE(run.ends.at(0).at(2).toBool(), false);
-        QVERIFY(!run.ends.at(0).at(1).toString().isEmpty());
+        QVERIFY(worker.OutcomeUnknown());
+        QCOMPARE(run.ends.at(0).at(1).toString(), YdAsyncOperateThread::UnknownText(ASYNC_OP_COPY_SCHEME));
+    }
+
+    // A progress read the camera holds, then lets go while the operation runs on: the reads go
+    // on to the end the camera tells (a late answer is no failure).
+    void heldProgressReadGoesOn()
+    {
+        YdAsyncOperateThread worker(-1);
+        Run run(&worker);
+        QVERIFY(startOperation(ASYNC_OP_COPY_SCHEME));
+        worker.SetThreadType(ASYNC_OP_COPY_SCHEME);
+        {
+            HeldCall held(QStringLiteral("GetAsyncProgress"));
+            worker.start();
+            QTRY_COMPARE_WITH_TIMEOUT(held.Waiting(), 1, 10000);
+            held.Back();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!run.ends.isEmpty(), 20000);
+        QVERIFY(worker.wait(5000));
+        QCoreApplication::processEvents();
+        QCOMPARE(run.ends.size(), 1);
+        QCOMPARE(run.ends.at(0).at(1).toString(), QStringLiteral("Executed."));
+        QCOMPARE(run.ends.at(0).at(2).toBool(), true);
+        QVERIFY(!worker.OutcomeUnknown());
     }
 
     void typeIsKeptWhileRunning()

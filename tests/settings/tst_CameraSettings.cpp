@@ -36,6 +36,8 @@
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
 #include "YdProgressWidget.h"
+#include "TVNCustomPushButton.h"
+#include "YdReadNotice.h"
 #include "YdSimWorld.h"
 #include "ZRNFirmwareUpdateWidget.h"
 #include "TVNCustomFolderSelectWidget.h"
@@ -399,6 +401,56 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!TVNCustomTest::Messages().isEmpty(), 20000);
         QCOMPARE(TVNCustomTest::Messages().last().title, QStringLiteral("Prompt"));
         QCOMPARE(TVNCustomTest::Messages().last().kind, QStringLiteral("error"));
+    }
+
+    // A page whose values the camera did not give is said unread beside Save, its fields are
+    // off, and Save writes nothing of it (it once wrote the calendar's own time over the camera's
+    // clock); Read Again reads it, and Save then writes as usual.
+    void unreadPageIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("clock mode") << "GetEnumValue" << 1 << "the time settings";
+        QTest::newRow("device information") << "GetDeviceInfo" << 0 << "the camera's information";
+    }
+    void unreadPageIsNotWritten()
+    {
+        QFETCH(QString, failing);
+        QFETCH(int, page);
+        QFETCH(QString, part);
+        YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), failing, 0x90006010u, QStringLiteral("Injected failure."));
+        CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
+        d.show();
+        ClickItem(d, page);
+        QCOMPARE(d.ReadNotice()->Text(),
+                 QStringLiteral("Not read from the camera: %1. Nothing of it is written until it is read.").arg(part));
+        QWidget* field = page == 1 ? static_cast<QWidget*>(Find<TVNCustomCalendar>(d, "calCorrectedTime"))
+                                   : Find<TVNCustomLineEdit>(d, "edtUserId");
+        QVERIFY(!field->isEnabled());
+        if (page == 0)
+            Find<TVNCustomLineEdit>(d, "edtUserId")->setText(QStringLiteral("Renamed"));
+        YdSimWorld::Instance().ClearCallLog(SchemeSimFixture::Serial(1));
+        QTest::mouseClick(Find<QPushButton>(d, "btnSave"), Qt::LeftButton);
+        QVERIFY(!TVNCustomLoadingDialog::AnyLoading());
+        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(SchemeSimFixture::Serial(1)))
+            QVERIFY2(!r.operation.startsWith(QLatin1String("Set")) && r.operation != QLatin1String("ExecuteCommand"),
+                     qPrintable(r.operation));
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+
+        QTest::mouseClick(d.ReadNotice()->ReadAgainButton(), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading() && d.ReadNotice()->Text().isEmpty(), "the page read again", 20000));
+        QVERIFY(field->isEnabled());
+        if (page == 1) {
+            QVERIFY(Find<QRadioButton>(d, "rdoManual")->isChecked());
+            Find<TVNCustomCalendar>(d, "calCorrectedTime")->cSetDateTime(QStringLiteral("2031-05-06 07:08:09"));
+        } else {
+            Find<TVNCustomLineEdit>(d, "edtUserId")->setText(QStringLiteral("Renamed"));
+        }
+        QTest::mouseClick(Find<QPushButton>(d, "btnSave"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(LastMessage(), page == 1 ? QStringLiteral("The camera's time is set.")
+                                                           : QStringLiteral("User ID renamed."), 20000);
     }
 
     // Cancel does nothing; OK reboots, logs out (36) and closes; the camera comes back.

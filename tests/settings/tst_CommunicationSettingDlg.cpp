@@ -34,6 +34,8 @@
 #include "YdControlManager.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
+#include "TVNCustomPushButton.h"
+#include "YdReadNotice.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
@@ -231,7 +233,8 @@ private slots:
         QVERIFY(!button(d, "btnDelete")->isEnabled());
     }
 
-    // A state that could not be read is not written back (it would switch the protocol off).
+    // A state that could not be read is not written back (it would switch the protocol off): it
+    // is said under the list, its box is off, and Read Again reads it.
     void failedReadIsNotWrittenBack()
     {
         IYdDeviceControl* camera = loginCamera(2);
@@ -243,6 +246,14 @@ private slots:
         {
             CommunicationSettingDlg d;
             QVERIFY(!box(d, 1)->isChecked());
+            QVERIFY(!box(d, 1)->isEnabled());
+            QVERIFY2(d.ReadNotice()->Text().startsWith(QStringLiteral("Not read from the camera: the state of ")),
+                     qPrintable(d.ReadNotice()->Text()));
+            QVERIFY(Calls(2, QStringLiteral("SetCommProtocolEnable")).isEmpty());
+            QTest::mouseClick(d.ReadNotice()->ReadAgainButton(), Qt::LeftButton);
+            QVERIFY(d.ReadNotice()->Text().isEmpty());
+            QVERIFY(box(d, 1)->isEnabled());
+            QVERIFY(box(d, 1)->isChecked());
         }
         QVERIFY(Calls(2, QStringLiteral("SetCommProtocolEnable")).isEmpty());
         QVERIFY(ProtocolEnabled(camera, tcp));

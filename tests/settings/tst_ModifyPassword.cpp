@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
+#include "HeldCall.h"
 #include "IYdDeviceControl.h"
 #include "MessageRecorder.h"
 #include "ModifyPassword.h"
@@ -18,8 +19,10 @@
 #include "TVNCustomTest.h"
 #include "TVNPasswordLineEdit.h"
 #include "YdControlManager.h"
+#include "YdControlPluginInterface.h"
 #include "YdMessageDefine.h"
 #include "YdSimWorld.h"
+#include "YdWindowTickets.h"
 #include "ZRNInterface.h"
 
 namespace {
@@ -29,6 +32,13 @@ void Type(QLineEdit* edit, const QString& text)
     edit->setFocus();
     edit->clear();
     QTest::keyClicks(edit, text);
+}
+
+// OK, and the camera's answers to it handled.
+bool Ok(ModifyPassword& d)
+{
+    d.cOnOKClicked();
+    return QTest::qWaitFor([&d] { return d.Work() == nullptr; }, 20000);
 }
 
 QString LastMessage()
@@ -206,7 +216,7 @@ private slots:
         Type(d.NewEdit(), fresh);
         Type(d.ConfirmEdit(), confirm);
         YdSimWorld::Instance().ClearCallLog(SchemeSimFixture::Serial(1));
-        d.cOnOKClicked();
+        QVERIFY(Ok(d));
         QCOMPARE(LastMessage(), message);
         QCOMPARE(TVNCustomTest::Messages().last().title, QStringLiteral("Alarm"));
         QCOMPARE(d.NewEdit()->text().isEmpty(), cleared);
@@ -229,7 +239,7 @@ private slots:
         Type(d.ConfirmEdit(), QStringLiteral("abc123"));
         YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), QStringLiteral("ModifyPassword"), 0x80000001u,
                                         QStringLiteral("camera busy"));
-        d.cOnOKClicked();
+        QVERIFY(Ok(d));
         QCOMPARE(LastMessage(), QStringLiteral("camera busy"));
         QVERIFY(d.OldEdit()->text().isEmpty());
     }
@@ -253,7 +263,7 @@ private slots:
         QTest::keyClicks(d.NewEdit(), QStringLiteral("Fresh_pw1"));
         Type(d.ConfirmEdit(), QStringLiteral("Fresh_pw1"));
         QVERIFY(!d.TipBox()->isVisible());
-        d.cOnOKClicked();
+        QVERIFY(Ok(d));
         QCOMPARE(order, QList<int>{-1});
         QVERIFY(bus.Has(YD_MSG_PASSWORD_CHANGED));
         QCOMPARE(LastMessage(), QStringLiteral("Change password success! Please login again"));
@@ -267,6 +277,99 @@ private slots:
         char user[16] = "Admin";
         QVERIFY(!camera->Login(user, "admin123", false));
         QVERIFY(camera->Login(user, "Fresh_pw1", false));
+    }
+
+    // The outcome follows the camera, however late it answers: a check or a change held and then
+    // let go ends as the camera answered; a check the camera did not answer, or refused for another
+    // reason, is never said as a wrong password, and then nothing is changed.
+    void outcomeFollowsTheCamera_data()
+    {
+        QTest::addColumn<QString>("held");        // the call held until the dialog waits for it
+        QTest::addColumn<QString>("refusal");     // a failure of the check: "busy", "offline"
+        QTest::addColumn<QString>("oldPassword");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("check held, then right") << "CheckPassword" << "" << "admin123"
+                                                << "Change password success! Please login again" << true;
+        QTest::newRow("check held, then wrong") << "CheckPassword" << "" << "nope1234" << "Incorrect old password." << false;
+        QTest::newRow("change held, then made") << "ModifyPassword" << "" << "admin123"
+                                                << "Change password success! Please login again" << true;
+        QTest::newRow("check refused, camera busy")
+            << "" << "busy" << "admin123"
+            << "The old password could not be checked, and nothing was changed. The camera is busy with another operation."
+            << false;
+        QTest::newRow("camera offline") << "" << "offline" << "admin123"
+                                        << "The old password could not be checked, and nothing was changed. The camera "
+                                           "is offline."
+                                        << false;
+    }
+    void outcomeFollowsTheCamera()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, refusal);
+        QFETCH(QString, oldPassword);
+        QFETCH(QString, said);
+        QFETCH(bool, changed);
+        const QString serial = SchemeSimFixture::Serial(1);
+        MessageRecorder bus;
+        ModifyPassword d;
+        QSignalSpy logout(&d, &ModifyPassword::sigLogout);
+        d.show();
+        Type(d.OldEdit(), oldPassword);
+        Type(d.NewEdit(), QStringLiteral("Fresh_pw1"));
+        Type(d.ConfirmEdit(), QStringLiteral("Fresh_pw1"));
+        if (refusal == QLatin1String("busy"))
+            YdSimWorld::Instance().FailNext(serial, QStringLiteral("CheckPassword"), 0x90006009u,
+                                            QStringLiteral("The camera is busy with another operation."));
+        else if (refusal == QLatin1String("offline"))
+            YdSimWorld::Instance().Disconnect(serial);
+        std::unique_ptr<HeldCall> hold(held.isEmpty() ? nullptr : new HeldCall(held));
+        d.cOnOKClicked();
+        if (hold) {
+            // The dialog waits for the camera's answer without the client's thread doing so.
+            QTRY_COMPARE_WITH_TIMEOUT(hold->Waiting(), 1, 10000);
+            QVERIFY(d.Work() != nullptr);
+            QVERIFY(TVNCustomTest::Messages().isEmpty());
+            hold->Back();
+            hold->Release();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(d.Work() == nullptr, 20000);
+        QVERIFY(!hold || !hold->AnsweredLate());
+        QCOMPARE(LastMessage(), said);
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(logout.count(), changed ? 1 : 0);
+        QCOMPARE(bus.Has(YD_MSG_PASSWORD_CHANGED), changed);
+        QCOMPARE(d.isVisible(), !changed);
+        if (refusal == QLatin1String("offline"))
+            return;
+        // What the camera holds: the new password only when said so.
+        IYdDeviceControl* other = nullptr;
+        YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
+        QVERIFY(plugin->CreateDeviceControl(&other, 1) && other != nullptr);
+        char user[16] = "Admin";
+        QCOMPARE(other->Login(user, "Fresh_pw1", false), changed);
+        other->Logout();
+        plugin->DestroyDeviceControl(other);
+    }
+
+    // The camera gone while the dialog is up: said once, and the dialog goes (it once said it
+    // again at every OK).
+    void cameraGoneIsSaidOnce()
+    {
+        ModifyPassword d;
+        d.show();
+        Type(d.OldEdit(), QStringLiteral("admin123"));
+        Type(d.NewEdit(), QStringLiteral("Fresh_pw1"));
+        Type(d.ConfirmEdit(), QStringLiteral("Fresh_pw1"));
+        SchemeSimFixture::LogoutAll();
+        YdSimWorld::Instance().ClearCallLog(SchemeSimFixture::Serial(1));
+        d.cOnOKClicked();
+        d.cOnOKClicked();
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(LastMessage(), QStringLiteral("Nothing was done: the camera was disconnected or logged out while the "
+                                               "window was open."));
+        QVERIFY(!d.isVisible());
+        QVERIFY(YdSimWorld::Instance().CallLog(SchemeSimFixture::Serial(1)).isEmpty());
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <QtTest/QtTest>
 
+#include "ChineseTexts.h"
+#include "HeldCall.h"
 #include "IYdDeviceControl.h"
 #include "MessageRecorder.h"
 #include "RecoverWidget.h"
@@ -86,6 +88,90 @@ private slots:
         IYdDeviceControl* fresh = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((fresh = SchemeSimFixture::Login(1, 2)) != nullptr, 20000);
         QCOMPARE(fresh->GetCurrentSchemeName(), QStringLiteral("Untitled"));
+    }
+
+    // The reset's progress read held until the camera has reset and restarted, then let go: the
+    // end is said as not known, never as failed, in the user's language (it once said the
+    // camera's English "The camera is offline."); the login ends as after a reset.
+    void progressHeldThroughTheReset_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Chinese") << true;
+    }
+    void progressHeldThroughTheReset()
+    {
+        QFETCH(bool, chinese);
+        const ChineseTexts texts(chinese);
+        QCOMPARE(texts.Loaded(), chinese);
+        const QString serial = SchemeSimFixture::Serial(1);
+        auto cam = YdSimWorld::Instance().CameraBySerial(serial);
+        RecoverWidget d;
+        QSignalSpy logout(&d, &RecoverWidget::sigLogout);
+        d.show();
+        d.Worker()->SetStallLimit(1000);
+        QTest::keyClicks(d.PasswordEdit(), QStringLiteral("admin123"));
+        HeldCall held(QStringLiteral("GetAsyncProgress"));
+        auto offline = [&cam] {
+            std::lock_guard<std::mutex> lock(cam->mutex);
+            return !cam->online;
+        };
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow*) {
+            // under the progress window the camera resets and restarts while the read waits
+            if (QTest::qWaitFor([&] { return held.Waiting() == 1 && offline(); }, 20000)) {
+                held.Back();
+                held.Release();
+            }
+            return 0;
+        });
+        d.cOnOKClicked();
+        QTRY_COMPARE_WITH_TIMEOUT(logout.count(), 1, 20000);
+        QVERIFY(!held.AnsweredLate());
+        QVERIFY(!d.isVisible());
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        const TVNCustomTest::MessageRecord box = TVNCustomTest::Messages().first();
+        QCOMPARE(box.kind, QStringLiteral("information"));
+        const QString said = YdAsyncOperateThread::UnknownText(ASYNC_OP_RECOVER_DEVICE);
+        QVERIFY(said.startsWith(chinese ? QString::fromUtf8("相机") : QStringLiteral("The camera stopped answering")));
+        QCOMPARE(box.text, said);
+        QVERIFY(!box.text.contains(QStringLiteral("offline")));
+        // The camera did reset: back with the factory project only.
+        SchemeSimFixture::LogoutAll();
+        IYdDeviceControl* fresh = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((fresh = SchemeSimFixture::Login(1, 1)) != nullptr, 20000);
+        QCOMPARE(fresh->GetCurrentSchemeName(), QStringLiteral("Untitled"));
+    }
+
+    // A check of the password the camera refused for another reason is no wrong password.
+    void refusedCheckIsNoWrongPassword()
+    {
+        RecoverWidget d;
+        d.show();
+        QTest::keyClicks(d.PasswordEdit(), QStringLiteral("admin123"));
+        YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), QStringLiteral("CheckPassword"), 0x90006009u,
+                                        QStringLiteral("The camera is busy with another operation."));
+        d.cOnOKClicked();
+        QTRY_VERIFY_WITH_TIMEOUT(!d.Worker()->isRunning() && !TVNCustomTest::Messages().isEmpty(), 20000);
+        QCOMPARE(TVNCustomTest::Messages().last().text,
+                 QStringLiteral("Resetting failed. The camera is busy with another operation."));
+        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(SchemeSimFixture::Serial(1)))
+            QVERIFY(r.operation != QLatin1String("FactoryReset"));
+    }
+
+    // The camera gone while the dialog is up: said once, and the dialog goes.
+    void cameraGoneIsSaidOnce()
+    {
+        RecoverWidget d;
+        d.show();
+        QTest::keyClicks(d.PasswordEdit(), QStringLiteral("admin123"));
+        SchemeSimFixture::LogoutAll();
+        TVNCustomTest::ClearMessages();
+        d.cOnOKClicked();
+        d.cOnOKClicked();
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().text,
+                 QStringLiteral("Nothing was done: the camera was disconnected or logged out while the window was open."));
+        QVERIFY(!d.isVisible());
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <mutex>
 
+#include "HeldCall.h"
 #include "IYdDeviceControl.h"
 #include "MessageRecorder.h"
 #include "SchemeSimFixture.h"
@@ -78,6 +79,18 @@ QString Package(const QTemporaryDir& dir, const QByteArray& content)
 }
 
 const QByteArray kGoodPackage("YDSIMFW:SIM-C100:V1.3.0 build241001\nbody");
+
+// What the simulated camera runs and whether it is on the network, read under its lock.
+QString Firmware(const std::shared_ptr<YdSimCamera>& cam)
+{
+    std::lock_guard<std::mutex> lock(cam->mutex);
+    return cam->firmware;
+}
+bool Online(const std::shared_ptr<YdSimCamera>& cam)
+{
+    std::lock_guard<std::mutex> lock(cam->mutex);
+    return cam->online;
+}
 
 } // namespace
 
@@ -271,6 +284,86 @@ private slots:
         QCOMPARE(TVNCustomTest::Messages().first().text, QStringLiteral("Firmwares mismatch."));
         QCOMPARE(TVNCustomTest::Messages().first().title, QStringLiteral("Error"));
         QCOMPARE(TVNCustomTest::Messages().first().icon, int(TVNCustomMessageBox::IconError));
+    }
+
+    // A progress read the camera holds is no failed upgrade: let go while the camera still
+    // upgrades, the reads go on to the success; let go after the camera ran the new version and
+    // restarted, the end is said as not known (with how to check), never as failed.
+    void progressReadHeldThenLetGo_data()
+    {
+        QTest::addColumn<bool>("afterRestart");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("let go while upgrading") << false << "Update firmware success! Please login again.";
+        QTest::newRow("let go after the restart")
+            << true
+            << "The camera stopped answering during the upgrade (it restarts at the end of one): whether the upgrade was "
+               "made is not known.";
+    }
+    void progressReadHeldThenLetGo()
+    {
+        QFETCH(bool, afterRestart);
+        QFETCH(QString, message);
+        const QString serial = SchemeSimFixture::Serial(1);
+        auto cam = YdSimWorld::Instance().CameraBySerial(serial);
+        QTemporaryDir dir;
+        ZRNFirmwareUpdateThread worker;
+        worker.SetStallLimit(1);
+        RunLog log;
+        Follow(&worker, &log);
+        worker.SetPackagePath(Package(dir, kGoodPackage));
+        YdSimWorld::Instance().StallUpgrade(serial, !afterRestart);
+        {
+            HeldCall held(QStringLiteral("GetUpgradeProgress"));
+            worker.start();
+            QTRY_COMPARE_WITH_TIMEOUT(held.Waiting(), 1, 10000);
+            if (afterRestart) {
+                QTRY_COMPARE_WITH_TIMEOUT(Firmware(cam), QStringLiteral("V1.3.0 build241001"), 20000);
+                QTRY_VERIFY_WITH_TIMEOUT(!Online(cam), 20000);
+            }
+            held.Back();
+        }
+        YdSimWorld::Instance().StallUpgrade(serial, false);
+        QVERIFY(Finished(worker, log, 20000));
+        QCOMPARE(log.ends, 1);
+        QCOMPARE(log.infos.size(), 1);
+        QCOMPARE(log.infos.first().message, message);
+        QVERIFY(!log.infos.first().failed);
+        QCOMPARE(worker.OutcomeUnknown(), afterRestart);
+        if (afterRestart)
+            QVERIFY(log.infos.first().detail.contains(QStringLiteral("firmware version")));
+        QCOMPARE(Firmware(cam), QStringLiteral("V1.3.0 build241001"));
+    }
+
+    // The end not known is said with a warning, how to check under it, and the login ends.
+    void unknownEndIsAWarning()
+    {
+        const QString serial = SchemeSimFixture::Serial(1);
+        auto cam = YdSimWorld::Instance().CameraBySerial(serial);
+        QTemporaryDir dir;
+        ZRNFirmwareUpdateWidget w;
+        QSignalSpy logout(&w, &ZRNFirmwareUpdateWidget::sigLogout);
+        w.show();
+        w.Worker()->SetStallLimit(1);
+        TVNCustomTest::PushFileAnswer(Package(dir, kGoodPackage));
+        emit w.FileField()->cSigSearchClicked();
+        TVNCustomTest::ClearMessages();
+        HeldCall held(QStringLiteral("GetUpgradeProgress"));
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow*) {
+            // the progress window is up while the camera upgrades and restarts
+            if (!QTest::qWaitFor([&] { return held.Waiting() == 1 && !Online(cam); }, 20000))
+                return 0;
+            held.Back();
+            held.Release();
+            // the box of the end comes after the progress window: the check is the test's
+            return 0;
+        });
+        w.cOnOKClicked();
+        QTRY_COMPARE_WITH_TIMEOUT(logout.count(), 1, 20000);
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        const TVNCustomTest::MessageRecord box = TVNCustomTest::Messages().first();
+        QVERIFY(box.text.startsWith(QStringLiteral("The camera stopped answering during the upgrade")));
+        QCOMPARE(box.title, QStringLiteral("Prompt"));
+        QCOMPARE(box.icon, int(TVNCustomMessageBox::IconWarning));
     }
 };
 

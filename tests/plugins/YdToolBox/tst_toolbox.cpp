@@ -21,6 +21,7 @@
 #include "SimFixture.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomTest.h"
+#include "YdSimWorld.h"
 #include "YdToolBoxRules.h"
 
 using YdToolBox::BaseToolInfo;
@@ -252,6 +253,21 @@ private slots:
 
         QVERIFY(!Box()->DeleteTool(0, false));    // the camera module is no tool
         QVERIFY(!Box()->CopyTool(999).valid());
+    }
+
+    // A branch one of whose tools the camera does not delete is not deleted either: the camera
+    // holds no half-deleted branch behind a "done", and the call says it failed.
+    void branchWithAToolKeptStays()
+    {
+        const BaseToolInfo branch = Box()->GetToolList(1).last();
+        QCOMPARE(branch.strToolType, QStringLiteral("ifmodule"));
+        QVERIFY(!branch.lstChildren.isEmpty());
+        YdSimWorld::Instance().FailNext(QStringLiteral("SIM0000001"), QStringLiteral("DeleteModule"), 0x90006010u,
+                                        QStringLiteral("Injected failure."));
+        QVERIFY(!Box()->DeleteTool(branch.nToolID, true));
+        QCOMPARE(c->GetModuleInfo(branch.nToolID).nModuleID, branch.nToolID);
+        for (const BaseToolInfo& child : branch.lstChildren)
+            QCOMPARE(c->GetModuleInfo(child.nToolID).nModuleID, child.nToolID);
     }
 
     void secondEditorClosesTheFirst()
