@@ -257,9 +257,9 @@ bool ClientStartup::TearDownServices(int limitMs)
     }
     g_servicesReleased = true;
     LocalLoginInfo::DestroyInstance();
-    YdControlManager::DestroyInstance();
+    const bool camerasReleased = YdControlManager::DestroyInstance();
     QLocalCfg::DestroyInstance();
-    return true;
+    return camerasReleased;
 }
 
 void ClientStartup::NoteEndCutShort(const char* why)
@@ -305,6 +305,8 @@ void ClientStartup::EndAfterDisplayLoss(int status)
     // Within the ending's limit however long the tear-down would take; a stop after it (the HUP of
     // a launcher killed with its display) is a first one.
     SysPort::StopSignals::BeginEndDisplayGone();
+    // What the end asks of a camera from here waits for it within the end's time, without events.
+    YdWorkerStop::BeginEnd();
     // The windows cannot close any more: what the open ones changed on the cameras is put back
     // for them before the cameras go.
     YdWindowPutBack::PutBackAll();

@@ -17,6 +17,7 @@
 #include "TVNCustom.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
+#include "YdCameraWait.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
 #include "YdListenManager.h"
@@ -124,16 +125,23 @@ void VextraClient::OnStopRequested()
     m_stopRequested = true;
     const YdWriteTicket::ClientOwn own;
     BeginEnding();
-    // The camera operations followed by workers end first: their progress dialogs then close
-    // like any other, and nothing polls a camera while the exit goes on.
-    YdWorkerStop::Stop(EndWaitLeftMs());
-    // Each open dialog and menu runs a loop of its own; they end first, as Cancel would end them.
-    EndOpenWindows();
-    // Back from the monitor the main window holds the cameras again.
-    if (m_multiClient != nullptr && m_multiClient->isVisible())
-        m_multiClient->close();
-    // After the loops of those dialogs have returned.
-    QTimer::singleShot(0, this, &VextraClient::ExitWithoutQuestion);
+    const auto end = [this] {
+        const YdWriteTicket::ClientOwn own;
+        // The camera operations followed by workers end first: their progress dialogs then close
+        // like any other, and nothing polls a camera while the exit goes on.
+        YdWorkerStop::Stop(EndWaitLeftMs());
+        // Each open dialog and menu runs a loop of its own; they end first, as Cancel would end them.
+        EndOpenWindows();
+        // Back from the monitor the main window holds the cameras again.
+        if (m_multiClient != nullptr && m_multiClient->isVisible())
+            m_multiClient->close();
+        // After the loops of those dialogs have returned.
+        QTimer::singleShot(0, this, &VextraClient::ExitWithoutQuestion);
+    };
+    // Calls waited for under the waiting window return first (the end lets them go): the end goes
+    // on once the handler that waited is back in its own loop, never inside its wait.
+    if (!YdCameraWait::AfterWaits(this, end))
+        end();
 }
 
 void VextraClient::EndOpenWindows()
@@ -198,6 +206,10 @@ void VextraClient::BeginEnding()
 {
     if (m_endDeadline.isForever())
         m_endDeadline.setRemainingTime(YdWorkerStop::kWaitLimitMs);
+    // The waits for cameras return, and what the end still asks of a camera waits for it within
+    // the end's time.
+    YdWorkerStop::BeginEnd();
+    YdCameraWait::Wake();
     // What the stopped workers report now is for nobody: no message waits for an answer.
     TVNCustom::setEnding(true);
     // From now on the process ends within the whole limit whatever runs, and a stop signal from
