@@ -23,6 +23,7 @@ thread_local int t_replyCode = 0;
 thread_local QString t_replyText;
 
 std::atomic<YdGatedDeviceControl::NotMadeTeller> g_notMadeTeller{nullptr};
+std::atomic<YdGatedDeviceControl::GoneListener> g_goneListener{nullptr};
 
 struct EntryRow
 {
@@ -277,11 +278,15 @@ bool YdGatedDeviceControl::Unanswered(IYdDeviceControl* camera)
 
 void YdGatedDeviceControl::SetNotMadeTeller(NotMadeTeller teller) { g_notMadeTeller.store(teller); }
 
-void YdGatedDeviceControl::ReplyGone()
+void YdGatedDeviceControl::SetGoneListener(GoneListener listener) { g_goneListener.store(listener); }
+
+void YdGatedDeviceControl::ReplyGone(Entry entry)
 {
     t_replyBy = this;
     t_replyCode = kGoneCode;
     t_replyText = YdControlManager::CameraGoneText();
+    if (GoneListener listener = g_goneListener.load())
+        listener(m_key, NameOf(entry));
 }
 
 bool YdGatedDeviceControl::Run(Entry entry, const char* feature, std::function<void(IYdDeviceControl*)> call)
@@ -342,7 +347,7 @@ R YdGatedDeviceControl::Forward(Entry entry, R (IYdDeviceControl::*fn)(P...), ty
 {
     const InCallGuard guard(m_life);
     if (!guard) {
-        ReplyGone();
+        ReplyGone(entry);
         return Failed<R>();
     }
     const Kind kind = KindOf(entry);
@@ -390,7 +395,7 @@ auto YdGatedDeviceControl::InPlace(Entry entry, R (IYdDeviceControl::*fn)(P...))
     return [this, entry, fn](typename Exactly<P>::Type... args) -> R {
         const InCallGuard guard(m_life);
         if (!guard) {
-            ReplyGone();
+            ReplyGone(entry);
             return Failed<R>();
         }
         if (!Pass(entry))
@@ -626,7 +631,7 @@ bool YdGatedDeviceControl::SetModuleCustomName(int moduleId, char* name64)
 {
     const InCallGuard guard(m_life);
     if (!guard) {
-        ReplyGone();
+        ReplyGone(Entry::SetModuleCustomName);
         return false;
     }
     if (!Pass(Entry::SetModuleCustomName))
@@ -647,7 +652,7 @@ bool YdGatedDeviceControl::SetPCBaseImage(const char* name128, const unsigned ch
 {
     const InCallGuard guard(m_life);
     if (!guard) {
-        ReplyGone();
+        ReplyGone(Entry::SetPCBaseImage);
         return false;
     }
     if (!Pass(Entry::SetPCBaseImage))
@@ -669,7 +674,7 @@ bool YdGatedDeviceControl::GetBaseImage(const char* name128, char* buffer, quint
 {
     const InCallGuard guard(m_life);
     if (!guard) {
-        ReplyGone();
+        ReplyGone(Entry::GetBaseImage);
         return false;
     }
     if (!Pass(Entry::GetBaseImage))
@@ -692,7 +697,7 @@ bool YdGatedDeviceControl::ReadPicture(Entry entry, ReadPictureFn fn, const char
 {
     const InCallGuard guard(m_life);
     if (!guard) {
-        ReplyGone();
+        ReplyGone(entry);
         return false;
     }
     if (!Pass(entry))
@@ -729,7 +734,7 @@ bool YdGatedDeviceControl::UploadTestImage(const char* name, const char* data, q
 {
     const InCallGuard guard(m_life);
     if (!guard) {
-        ReplyGone();
+        ReplyGone(Entry::UploadTestImage);
         return false;
     }
     if (!Pass(Entry::UploadTestImage))
@@ -750,7 +755,7 @@ bool YdGatedDeviceControl::PrepareDeviceLogExport(const QDateTime* period)
 {
     const InCallGuard guard(m_life);
     if (!guard) {
-        ReplyGone();
+        ReplyGone(Entry::PrepareDeviceLogExport);
         return false;
     }
     if (!Pass(Entry::PrepareDeviceLogExport))

@@ -239,6 +239,10 @@ public:
     // (the camera, and the call with its feature).
     using NotMadeTeller = void (*)(const QString& key, const QString& call);
     static void SetNotMadeTeller(NotMadeTeller teller);
+    // Told of every call refused because its camera's object was retired (a window or worker that
+    // outlived its camera), on the calling thread: for the program's own checks.
+    using GoneListener = void (*)(const QString& key, const char* entry);
+    static void SetGoneListener(GoneListener listener);
 
     // Takes over an initialised object: deleting the wrapper deletes it while owned.
     explicit YdGatedDeviceControl(IYdDeviceControl* inner);
@@ -285,8 +289,8 @@ private:
     // (logged), or no ticket asked for.
     bool PassWithoutTicket(Entry entry, const char* feature);
     void Forwarded();
-    // The reply of a call to a retired object.
-    void ReplyGone();
+    // The reply of a call to a retired object, told to the listener.
+    void ReplyGone(Entry entry);
     static void TapMessage(const char* message, int deviceIndex, void* user);
 
     template <typename T>
