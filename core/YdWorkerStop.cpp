@@ -78,6 +78,11 @@ bool YdWorkerStop::Ending()
     return g_endDeadlineMs.load() != 0;
 }
 
+void YdWorkerStop::EndOver()
+{
+    g_endDeadlineMs.store(0);
+}
+
 int YdWorkerStop::EndLeftMs()
 {
     const qint64 deadline = g_endDeadlineMs.load();

@@ -31,6 +31,8 @@ public:
     static void BeginEnd();
     // The end has begun (BeginEnd).
     static bool Ending();
+    // The window that ended goes: what comes after it (another window, in a test) is no end.
+    static void EndOver();
     // Milliseconds left of the end's wait share; 0 once it ran out (kWaitLimitMs before the end).
     static int EndLeftMs();
 
