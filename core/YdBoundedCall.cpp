@@ -31,7 +31,7 @@ struct YdBoundedCall::State
     {
         quint64 seq;
         std::function<void()> work;
-        QByteArray what;
+        const char* what; // a name of static lifetime
     };
 
     std::mutex mutex;
@@ -109,7 +109,7 @@ YdBoundedCall::Outcome YdBoundedCall::Run(std::function<void()> work, const char
     if (busy && YdCameraWait::Depth() >= kMaxDepth)
         return Refused;
     const quint64 seq = ++m_state->handed;
-    m_state->queue.push_back(State::Job{seq, std::move(work), QByteArray(what)});
+    m_state->queue.push_back(State::Job{seq, std::move(work), what});
     m_state->changed.notify_all();
     if (ending)
         return WaitEnding(lock, seq);
@@ -184,7 +184,7 @@ void YdBoundedCall::Loop(std::shared_ptr<State> state)
         lock.lock();
         state->done = job.seq;
         if (tookMs >= g_graceMs.load())
-            YD_CORE_LOG(3, "YdBoundedCall::Loop", "%s to %s answered after %lld ms", job.what.constData(),
+            YD_CORE_LOG(3, "YdBoundedCall::Loop", "%s to %s answered after %lld ms", job.what,
                         state->key.constData(), tookMs);
         state->changed.notify_all();
         if (state->looping > 0)

@@ -37,7 +37,7 @@ public:
     YdBoundedCall(const YdBoundedCall&) = delete;
     YdBoundedCall& operator=(const YdBoundedCall&) = delete;
 
-    // `read`: the call changes nothing on the camera.
+    // `read`: the call changes nothing on the camera. `what` names it, a text of static lifetime.
     Outcome Run(std::function<void()> work, const char* what, bool read);
     // A call handed over has not come back.
     bool Waiting() const;

@@ -295,19 +295,20 @@ bool YdGatedDeviceControl::Run(Entry entry, const char* feature, std::function<v
         call(m_inner);
         return true;
     }
+    // The reply, and the call's own hold on the object: its half on the camera's thread keeps the
+    // object alive by itself (let go, it outlives the caller's).
     struct Answer
     {
+        explicit Answer(const std::shared_ptr<Life>& life) : inCall(life, InCallGuard::Again) {}
+        InCallGuard inCall;
         int code = 0;
         QString text;
     };
-    auto reply = std::make_shared<Answer>();
+    auto reply = std::make_shared<Answer>(m_life);
     IYdDeviceControl* inner = m_inner;
-    // Its half on the camera's thread keeps the object alive by itself: let go, it outlives the
-    // caller's.
-    auto inCall = std::make_shared<InCallGuard>(m_life, InCallGuard::Again);
     const Kind kind = KindOf(entry);
     const YdBoundedCall::Outcome outcome = m_bound->Run(
-        [inner, reply, inCall, call = std::move(call)] {
+        [inner, reply, call = std::move(call)] {
             call(inner);
             // The camera keeps a reply per calling thread: read on the thread that called.
             reply->code = inner->GetLastErrorCode();
