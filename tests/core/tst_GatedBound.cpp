@@ -223,14 +223,18 @@ private slots:
         std::vector<int> outcomes(size_t(writes), -1);
         std::vector<int> codes(size_t(writes), 0);
         // Write k runs in a handler inside the wait of write k - 1 (the held call's for the first):
-        // a timer set before each write fires inside its wait. The last one lets the camera go.
+        // a timer set before each write fires inside its wait. The last one lets the camera go,
+        // before it writes (it would wait for good) or, refused at once past the cap, after.
         std::function<void(int)> write = [&](int k) {
-            if (k + 1 == writes)
+            const bool last = k + 1 == writes;
+            if (last && !pastTheCap)
                 held.Release();
-            else
+            else if (!last)
                 QTimer::singleShot(5, [&write, k] { write(k + 1); });
             outcomes[size_t(k)] = m_camera->SetIntValue("OtScheduledTransTime", 100 + 10 * k) ? 1 : 0;
             codes[size_t(k)] = m_camera->GetLastErrorCode();
+            if (last && pastTheCap)
+                held.Release();
         };
         QTimer::singleShot(5, [&write] { write(0); });
         QVERIFY(m_camera->SetBoolValue("OtScheduledTransEnable", true));
