@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 // The calls the client's (GUI) thread makes to one camera, each run on a thread of that camera's
