@@ -3,6 +3,7 @@
 #include <QAbstractSpinBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 
 #include "HeldCall.h"
 #include "TVNCustomComboBox.h"
@@ -266,6 +267,40 @@ private slots:
         QCOMPARE(info.nTotalNum, 0u);
         QVERIFY(RunOnce());
         QCOMPARE(Page()->RunInfo()->TotalText(), QStringLiteral("Total: 1"));
+    }
+
+    // The camera logs out while a handler waits for it, and what runs meanwhile deletes a window:
+    // the wait is let go at once, and the logout's handling and the delete both come once the
+    // handler that waited is back in its own loop, never under it.
+    void logoutAndDeleteInsideAWaitComeAfterTheHandler()
+    {
+        Open(QSize(1366, 768));
+        IYdDeviceControl* camera = Camera();
+        HeldCall held(QStringLiteral("GetRuntimeInfo@") + Serial());
+        QPointer<QWidget> doomed = new QWidget;
+        bool deleteHeld = false;
+        QTimer inside;
+        WhileWaited(&inside, QStringLiteral("GetRuntimeInfo"), [&] {
+            doomed->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            deleteHeld = !doomed.isNull();
+            // as the logout worker announces it
+            m_window->OnSigLogout(1);
+            return true;
+        });
+        DEVICE_RUNTIME_INFO info;
+        const bool answered = camera->GetRuntimeInfo(&info);
+        const int code = camera->GetLastErrorCode();
+        // Back in the handler that waited: nothing torn down under it yet.
+        const bool untouched = !doomed.isNull() && YdControlManager::Instance()->GetDevice(1) == camera;
+        held.Release();
+        QVERIFY(!answered);
+        QCOMPARE(code, YdGatedDeviceControl::kNotAnsweredCode);
+        QVERIFY2(deleteHeld, "a window was deleted inside the wait");
+        QVERIFY2(untouched, "the logout was handled under the handler that waited");
+        QVERIFY(QXK_WAIT_FOR(doomed.isNull() && YdControlManager::Instance()->GetDevice(1) == nullptr,
+                             "the delete and the logout once the handler returned", 10000));
+        held.Back();
     }
 
     // Ctrl+C while the window waits for a camera that holds its call, a second camera logged in:
