@@ -1,6 +1,7 @@
 #include "ClientStartup.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QResource>
 #include <QTemporaryFile>
+#include <QTextCodec>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -33,8 +35,8 @@
 #include "StopSignals.h"
 #include "TVNCustom.h"
 #include "VextraClient.h"
+#include "YdCameraEnd.h"
 #include "YdControlManager.h"
-#include "YdWindowPutBack.h"
 #include "YdWorkerStop.h"
 #include "ZRNInterface.h"
 
@@ -305,15 +307,30 @@ void ClientStartup::EndAfterDisplayLoss(int status)
     // Within the ending's limit however long the tear-down would take; a stop after it (the HUP of
     // a launcher killed with its display) is a first one.
     SysPort::StopSignals::BeginEndDisplayGone();
-    // What the end asks of a camera from here waits for it within the end's time, without events.
+    // What the end asks of a camera from the client's thread from here waits for it within the
+    // end's time, without events.
     YdWorkerStop::BeginEnd();
-    // The windows cannot close any more: what the open ones changed on the cameras is put back
-    // for them before the cameras go.
-    YdWindowPutBack::PutBackAll();
+    const QDeadlineTimer end(YdWorkerStop::kWaitLimitMs);
+    YdControlManager* manager = YdControlManager::Instance();
+    // The windows cannot close any more, nor call a camera: the end does for them.
+    if (manager != nullptr)
+        manager->ShutOutClientThread(true);
+    // The workers end before their cameras are put back and logged out, leaving the cameras'
+    // share of the end's time.
+    const bool workersEnded = StopWorkers(int(qMax<qint64>(0, end.remainingTime() - YdCameraEnd::kEndShareMs)));
+    // What the open windows changed on the cameras is put back for them, and each camera logged
+    // out, on a thread of its own: one that does not answer holds only itself.
+    YdCameraEnd cameras;
+    cameras.Start(manager != nullptr ? manager->GetDeviceIndexList() : QList<int>());
+    cameras.Wait(end);
+    const bool camerasEnded = cameras.AllEnded();
     // What an orderly end keeps; the windows cannot be shown any more and are left as they are.
-    if (!TearDownServices(YdWorkerStop::kWaitLimitMs)) {
-        // A worker left running (the cameras not released): no clean end, whatever the display.
-        NoteEndCutShort("the display went away, and a worker did not end");
+    const bool tornDown = TearDownServices(int(qMax<qint64>(0, end.remainingTime())));
+    if (!workersEnded || !camerasEnded || !tornDown) {
+        // A worker left running or a camera that did not answer: no clean end, whatever the
+        // display.
+        NoteEndCutShort(!camerasEnded ? "the display went away, and a camera did not answer: it was not logged out"
+                                      : "the display went away, and a worker did not end");
         SysPort::StopSignals::Say(SysPort::StopSignals::kTimeRanOut);
         QEB_LOG_Flush(2000);
         ::_exit(kCutShortStatus);
@@ -334,9 +351,6 @@ void ClientStartup::WatchEnding()
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         SysPort::StopSignals::WatchDisplay();
     SysPort::StopSignals::EndWithin(YdWorkerStop::kEndLimitMs, kCutShortStatus, &ClientStartup::EndNow);
-    // The stops held since main (or by the launcher) are taken from here on: one that came while
-    // the client started begins its end now, said and watched.
-    SysPort::StopSignals::ReleaseHeld();
 }
 
 void ClientStartup::NoteEndInLog()
@@ -373,6 +387,19 @@ void CatchXlibConnectionLost()
         set(&OnXlibConnectionLost);
 }
 } // namespace
+
+void ClientStartup::ProvideRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    // The folder's name as the client reads its folders once its application object is up.
+    if (QTextCodec* utf8 = QTextCodec::codecForName("UTF-8"))
+        QTextCodec::setCodecForLocale(utf8);
+    const QString folder = SysPort::Paths::UserDataRoot() + QStringLiteral("/runtime");
+    // Refused (another user's folder or link on the way): Qt's own fallback, as before.
+    if (SysPort::Paths::MakePrivateDir(folder))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+}
 
 void ClientStartup::WatchDisplayAtStart(int argc, char* argv[])
 {
@@ -485,6 +512,11 @@ int ClientStartup::RunWindow(VextraClient& window)
     QObject::connect(&window, &VextraClient::SigClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     // From the first window on, the display going away ends the process from inside Qt.
     SysPort::InnerExitGuard::Arm(&ClientStartup::EndAfterDisplayLoss);
+    // The stops held since main (or by the launcher) are taken from here on, where the client can
+    // end in order: one that came while it started (its libraries, services and window, however
+    // long a loaded machine takes) begins its end now, said and watched, with the end's whole
+    // time for the end.
+    SysPort::StopSignals::ReleaseHeld();
     if (RunMonitorAtStart()) {
         window.OnMultiCameraClicked();
     } else {
@@ -501,17 +533,19 @@ int ClientStartup::RunWindow(VextraClient& window)
                        __LINE__, "ClientStartup::RunWindow");
     QApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
     const bool tornDown = TearDownServices(window.EndWaitLeftMs());
-    // An end that left work undone (the cameras not logged out, a worker still running) is no
-    // clean one: it says so, as one the watch cuts short does.
+    // An end that left work undone (a camera not logged out, a worker still running) is no clean
+    // one: it says so, as one the watch cuts short does.
     if (!tornDown) {
-        NoteEndCutShort("a worker did not end in the ending's time; the cameras were left as they were");
+        NoteEndCutShort(window.SkippedLogouts()
+                            ? "a camera did not answer in the ending's time: it was not logged out"
+                            : "a worker did not end in the ending's time");
         SysPort::StopSignals::Say(SysPort::StopSignals::kTimeRanOut);
         // The windows' destructors would wait for the stuck worker without end.
         QEB_LOG_Flush(2000);
         ::_exit(kCutShortStatus);
     }
     if (window.SkippedLogouts()) {
-        NoteEndCutShort("a worker did not end in the ending's time; the cameras were not logged out");
+        NoteEndCutShort("a camera did not answer in the ending's time: it was not logged out");
         SysPort::StopSignals::Say(SysPort::StopSignals::kTimeRanOut);
         return kCutShortStatus;
     }

@@ -73,6 +73,10 @@ public:
     // answers; when it does not, says so on the terminal (Qt would abort). Only for the X11
     // platform; true for any other.
     static bool DisplayOpens(int argc, char* argv[]);
+    // Before the application object, without XDG_RUNTIME_DIR: Qt would make its fallback runtime
+    // folder in the temporary folder and leave it there. The client names one of its own instead,
+    // "runtime" in the user data folder, made and trusted as its other folders are.
+    static void ProvideRuntimeFolder();
     // Right after DisplayOpens, before the application object: the display lost from now until
     // the first window (Qt's abort where it cannot connect any more, its exit() where the
     // connection breaks) ends the client with its own line and a lost display's status.

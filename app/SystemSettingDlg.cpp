@@ -66,7 +66,8 @@ SystemSettingDlg::SystemSettingDlg(QWidget* parent)
     m_chkAutoStart->setFixedHeight(28);
     // What is true, not what was stored: an entry that could not be written, or that the user
     // removed, starts nothing.
-    m_chkAutoStart->setChecked(AutoStartIsSet());
+    m_autoStartShown = AutoStartIsSet();
+    m_chkAutoStart->setChecked(m_autoStartShown);
 
     m_lblStartMode = MakeLabel(tr("Camera Start Mode"), false);
     m_cmbStartMode = new TVNCustomComboBox(central, 2, false);
@@ -240,6 +241,28 @@ bool SystemSettingDlg::AutoStartIsSet()
            && (program == AutoStartProgram() || program == QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
 }
 
+bool SystemSettingDlg::AutoStartIsOwn()
+{
+    const QString name = AutoStartName();
+    return SysPort::AutoStart::IsWrittenFor(name, AutoStartProgram())
+           || SysPort::AutoStart::IsWrittenFor(name, QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
+}
+
+bool SystemSettingDlg::ConfirmAutoStartChange(bool enable)
+{
+    // Nothing there, the client's own, or what no write replaces (a named pipe: refused and said).
+    if (!SysPort::AutoStart::HasFile(AutoStartName()) || AutoStartIsOwn())
+        return true;
+    const QString entry = QDir::toNativeSeparators(SysPort::AutoStart::EntryPath(AutoStartName()));
+    const QString text = enable ? tr("The autostart entry %1 was not written by QX-Kavrin: it may start another program "
+                                     "or hold settings of your own.\nReplace it with QX-Kavrin's entry?")
+                                      .arg(entry)
+                                : tr("The autostart entry %1 was not written by QX-Kavrin: it may hold settings of your "
+                                     "own.\nRemove it?")
+                                      .arg(entry);
+    return TVNCustomMessageBox::ask(this, text, tr("Prompt"), 3, QString(), true) == 1;
+}
+
 bool SystemSettingDlg::ApplyAutoStart(bool enable, QString* reason)
 {
     const QString name = AutoStartName();
@@ -257,9 +280,12 @@ void SystemSettingDlg::cOnOKClicked()
         return;
     QLocalCfg* cfg = QLocalCfg::GetInstance();
     // Beside another client the user's entry stays as that client keeps it (the start said so).
+    // Auto Launch left as it showed leaves the entry as it is, whatever it is (one the user
+    // wrote, switched off or starting a script of his own, or a named pipe).
     const bool wanted = m_chkAutoStart->isChecked();
+    const bool changed = wanted != m_autoStartShown && !ClientDataLock::HeldElsewhere();
     QString autoStartFailure;
-    if (!ClientDataLock::HeldElsewhere() && !ApplyAutoStart(wanted, &autoStartFailure)) {
+    if (changed && ConfirmAutoStartChange(wanted) && !ApplyAutoStart(wanted, &autoStartFailure)) {
         const QString entry = QDir::toNativeSeparators(SysPort::AutoStart::EntryPath(AutoStartName()));
         const QString text = wanted ? tr("Auto Launch could not be switched on: the entry %1 could not be written: %2.\n"
                                          "The client will not start with the session.")

@@ -25,6 +25,8 @@ public:
     static bool ApplyAutoStart(bool enable, QString* reason = nullptr);
     // The entry is there and starts this client (its launcher or the program itself).
     static bool AutoStartIsSet();
+    // The entry is a file the client wrote and nobody changed since; false without one.
+    static bool AutoStartIsOwn();
 
     TVNCustomCheckBox* AutoStartBox() const { return m_chkAutoStart; }
     TVNCustomComboBox* StartModeBox() const { return m_cmbStartMode; }
@@ -43,11 +45,16 @@ protected:
 
 private:
     TVNCustomLabel* MakeLabel(const QString& text, bool heading);
+    // Before the entry is replaced or removed at the user's change: one the client did not
+    // write (by hand, another program's, one the desktop changed) only when the user says so.
+    bool ConfirmAutoStartChange(bool enable);
     void PickColor(TVNCustomLineEdit* field, TVNCustomLineEdit* other);
 
     TVNCustomLabel* m_lblBasic = nullptr;
     TVNCustomLabel* m_lblAutoStart = nullptr;
     TVNCustomCheckBox* m_chkAutoStart = nullptr;
+    // What Auto Launch showed as the dialog opened: an OK acts on the entry only when it changed.
+    bool m_autoStartShown = false;
     TVNCustomLabel* m_lblStartMode = nullptr;
     TVNCustomComboBox* m_cmbStartMode = nullptr;
     TVNCustomLabel* m_lblResultDisplay = nullptr;

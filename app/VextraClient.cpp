@@ -106,8 +106,10 @@ VextraClient::~VextraClient()
 {
     // The cameras' message and disconnect callbacks name this window: none may come once it goes
     // (a camera's word on the plug-in's thread, as its cameras are reset, reached freed memory).
-    // Each unregistering waits for a callback under way.
+    // Each unregistering waits for a callback under way. The end that shut the windows out of
+    // the cameras is over with this window.
     if (YdControlManager* manager = YdControlManager::Instance()) {
+        manager->ShutOutClientThread(false);
         for (int index : manager->GetDeviceIndexList()) {
             if (IYdDeviceControl* device = manager->GetDevice(index)) {
                 device->RegisterMessageCallback(nullptr, nullptr);
@@ -464,7 +466,11 @@ QString VextraClient::SettingsRepairText()
     const bool passwordDoubled = repair.doubledKeys.contains(QStringLiteral("FtpServer/Password"));
 
     QString text;
-    if (repair.keptCopy.isEmpty()) {
+    if (repair.readOnly) {
+        text = tr("The settings file %1 is damaged and read-only: it is left as it is, and changed settings are not "
+                  "saved.")
+                   .arg(file);
+    } else if (repair.keptCopy.isEmpty()) {
         text = tr("The settings file %1 is damaged and no copy of it could be kept: it is left as it is, and "
                   "changed settings are not saved.")
                    .arg(file);

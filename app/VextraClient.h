@@ -30,6 +30,7 @@ class IOSettings;
 class IYdDeviceControl;
 class QFont;
 class YdAsyncOperateThread;
+class YdCameraEnd;
 class YdCentralWindow;
 class YdIOSettingInterface;
 class YdLabelEdit;
@@ -153,12 +154,14 @@ public:
     bool IsClosing() const { return m_closing; }
     // The exit asked for from outside (OnStopRequested) is over: the window has closed.
     bool HasStopped() const { return m_stopped; }
-    // The window closed without logging its cameras out: a worker did not end in the ending's
-    // time (the logouts would have taken the cameras from under it).
+    // The window closed with a camera not logged out: it did not answer in the ending's time.
     bool SkippedLogouts() const { return m_skippedLogouts; }
-    // What is left of the ending's share for waiting on workers (YdWorkerStop::kWaitLimitMs from
-    // its beginning: the stop from outside or the confirmed Exit); the whole share before.
-    int EndWaitLeftMs() const;
+    // What is left of the ending's share for waiting (YdWorkerStop::kWaitLimitMs from its
+    // beginning: the stop from outside or the confirmed Exit; the whole share before), less
+    // reserveMs kept for what comes after the wait (the cameras' own end).
+    int EndWaitLeftMs(int reserveMs = 0) const;
+    // The loading window of the cameras' end ("Logging out all cameras...").
+    static constexpr int kEndLoadingId = 4117;
 
 public slots:
     void OnSigToolBarBtnClicked(int nIndex);
@@ -249,9 +252,11 @@ private:
     void LoadIOSettingPlugin();
     // Binds the IO page's bridge to the camera (negative: the current one) and fills the page.
     bool InitIOSettingWidget(int cameraIndex = -1);
-    void DisableReducedImages();
-    // The end of the window's Exit: every camera logged out, then the window closes.
+    // The end of the window's Exit: every camera put back and logged out, each on a thread of its
+    // own (YdCameraEnd), then the window closes.
     void LogOutAllAndClose();
+    // Every camera's end is over, or the end's time for them ran out: the window closes.
+    void OnCamerasEnded();
     void ExitWithoutQuestion();
     void InitPluginsForDevice();
     void ResetPlugins();
@@ -320,14 +325,17 @@ private:
     // The ending began (the first stop or the confirmed Exit): its waits share one limit.
     void BeginEnding();
     // Ends every open menu, list and dialog (a loading window excepted), innermost first, each as
-    // its Cancel would and with its own ticket: what a window puts back on the camera as it
-    // closes (a run mode) is written before the cameras go.
+    // its Cancel would and with its own ticket. They call no camera on the way (the end has shut
+    // the windows out of them): what they changed on a camera is put back by the camera's own
+    // end (YdCameraPutBack, YdCameraEnd).
     void EndOpenWindows();
     QDeadlineTimer m_endDeadline{QDeadlineTimer::Forever};
     bool m_closing = false;
     bool m_stopRequested = false;
     bool m_stopped = false;
     bool m_skippedLogouts = false;
+    YdCameraEnd* m_cameraEnd = nullptr;
+    bool m_camerasEnded = false;
     QString m_schemeNameAtMonitorEntry;
     // The monitor was asked for while its close was under way.
     bool m_monitorAfterClose = false;

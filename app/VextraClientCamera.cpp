@@ -2,13 +2,12 @@
 // what the device-control plug-in reports.
 #include "VextraClient.h"
 
-#include "OwnFile.h"
+#include "SaveFile.h"
 
 #include <QFileInfo>
 #include <QTimer>
 #include <QImageWriter>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <cstring>
 #include <memory>
 
@@ -171,10 +170,9 @@ void VextraClient::OnSigLogout(int lDevID)
     ResultDisplayChoice::Forget(lDevID);
     LastFrameStore::Instance().Forget(lDevID);
     UpdateRoleIcon();
-    if (m_closing && manager->GetDeviceIndexList().isEmpty()) {
-        close();
+    // The client's end closes the window once every camera's end is over (OnCamerasEnded).
+    if (m_closing)
         return;
-    }
     RefreshCameraCombo();
     emit SigLogoutSuc(lDevID);
 }
@@ -266,7 +264,9 @@ void VextraClient::InitPluginsForDevice()
 
 void VextraClient::ResetPlugins()
 {
-    if (CurrentDevice() == nullptr)
+    // By the index: while the client ends no window finds the camera's object, and the plug-ins
+    // must let go of it all the same (none then reads a camera logged out).
+    if (YdUtilInteface::GetCurrentCameraIndex() < 0)
         return;
     if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface()) {
         toolBox->Reset();
@@ -485,16 +485,16 @@ void VextraClient::OnImageCallBack(const QString* path, QImage* image, const SOL
     if (painter != nullptr && result != nullptr && painter->PaintResultToFile(*path, *image, result))
         return;
     const QImage copy = image->copy();
-    QSaveFile file(*path);
-    // Through trusted folders only (SysPort::OwnFile): another user's link, a pipe or a device
-    // in the file's place is left as it is.
-    if (!SysPort::OwnFile::Usable(SysPort::OwnFile::CheckWrite(*path)) || !file.open(QIODevice::WriteOnly))
+    // Made in the folder as it was checked (SysPort::SaveFile): another user's link, a pipe or a
+    // device in the file's place is left as it is, and a folder swapped meanwhile is not followed.
+    SysPort::SaveFile file(*path);
+    if (!file.open())
         return;
     QImageWriter writer(&file, QFileInfo(*path).suffix().toLatin1());
     if (writer.write(copy))
-        file.commit();
+        file.Commit();
     else
-        file.cancelWriting();
+        file.Cancel();
 }
 
 void VextraClient::OnCameraMessageCallBack(const char* message, int deviceIndex, void* user)

@@ -17,6 +17,8 @@
 #include "TVNCustom.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
+#include "QebLog.h"
+#include "YdCameraEnd.h"
 #include "YdCameraWait.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
@@ -99,23 +101,56 @@ void VextraClient::LogOutAllAndClose()
     YdControlManager* manager = YdControlManager::Instance();
     m_closing = true;
     BeginEnding();
-    // The workers end before the logouts take their cameras away; one that does not end keeps
-    // the cameras as they are.
-    const bool workersEnded = YdWorkerStop::Stop(EndWaitLeftMs());
-    // The windows the user left open put back what they changed while the cameras are still in;
-    // a window over work that did not end stays with it.
+    // The waits for cameras are let go: the windows close and the cameras go once the handler
+    // that waited is back in its own loop, never inside its wait.
+    if (YdCameraWait::AfterWaits(this, [this] { LogOutAllAndClose(); }))
+        return;
+    // The workers end before their cameras are put back and logged out, within their share of
+    // the end's time: the cameras' own share is left for them.
+    const bool workersEnded = YdWorkerStop::Stop(EndWaitLeftMs(YdCameraEnd::kEndShareMs));
+    // A window over work that did not end stays with it. The windows closed now call no camera:
+    // what they changed on it is put back below, with the rest, on the camera's own thread.
     if (workersEnded)
         EndOpenWindows();
     const QList<int> cameras = manager != nullptr ? manager->GetDeviceIndexList() : QList<int>();
-    if (cameras.isEmpty() || m_loginWindow == nullptr || !workersEnded) {
-        // The end is then no clean one, whatever the tear-down finds later.
-        m_skippedLogouts = !cameras.isEmpty();
+    if (cameras.isEmpty()) {
         close();
         return;
     }
-    DisableReducedImages();
-    // OnSigLogout closes the window after the last one.
-    m_loginWindow->StartLogout(cameras, tr("Logging out all cameras..."));
+    // A worker that did not end makes the end a cut-short one, whatever the cameras do; the
+    // cameras that answer are put back and logged out all the same.
+    if (!workersEnded)
+        QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin", "<%d>\t<%s>,a worker did not end: the cameras are put back "
+                       "and logged out beside it", __LINE__, "VextraClient::LogOutAllAndClose");
+    // Each camera on a thread of its own: one that does not answer holds only itself.
+    m_cameraEnd = new YdCameraEnd(this);
+    // OnSigLogout forgets each on the client's side as it ends; the last one, or the end's time,
+    // closes the window.
+    connect(m_cameraEnd, &YdCameraEnd::SigCameraEnded, this, &VextraClient::OnSigLogout, Qt::QueuedConnection);
+    connect(m_cameraEnd, &YdCameraEnd::SigAllEnded, this, &VextraClient::OnCamerasEnded, Qt::QueuedConnection);
+    TVNCustomLoadingDialog::showLoading(tr("Logging out all cameras..."), kEndLoadingId);
+    m_cameraEnd->Start(cameras);
+    QTimer::singleShot(EndWaitLeftMs(), this, &VextraClient::OnCamerasEnded);
+}
+
+void VextraClient::OnCamerasEnded()
+{
+    if (m_cameraEnd == nullptr || m_camerasEnded)
+        return;
+    m_camerasEnded = true;
+    TVNCustomLoadingDialog::hideLoading(kEndLoadingId);
+    // A camera still in its end did not answer within the end's time: left as it is, said.
+    const QList<int> left = m_cameraEnd->Unended();
+    if (!left.isEmpty()) {
+        m_skippedLogouts = true;
+        QStringList names;
+        for (int index : left)
+            names << QString::number(index);
+        QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin", "<%d>\t<%s>,camera(s) %s did not answer in the end's time: "
+                       "not logged out", __LINE__, "VextraClient::OnCamerasEnded",
+                       names.join(QLatin1Char(',')).toLatin1().constData());
+    }
+    close();
 }
 
 void VextraClient::OnStopRequested()
@@ -128,8 +163,9 @@ void VextraClient::OnStopRequested()
     const auto end = [this] {
         const YdWriteTicket::ClientOwn own;
         // The camera operations followed by workers end first: their progress dialogs then close
-        // like any other, and nothing polls a camera while the exit goes on.
-        YdWorkerStop::Stop(EndWaitLeftMs());
+        // like any other, and nothing polls a camera while the exit goes on. The cameras' own
+        // share of the end's time stays for them.
+        YdWorkerStop::Stop(EndWaitLeftMs(YdCameraEnd::kEndShareMs));
         // Each open dialog and menu runs a loop of its own; they end first, as Cancel would end them.
         EndOpenWindows();
         // Back from the monitor the main window holds the cameras again.
@@ -192,7 +228,8 @@ void VextraClient::ExitWithoutQuestion()
     // Work under a loading dialog (a login, a transfer) ends before the cameras go, within the
     // ending's limit: after it the logouts wait no more for what does not end.
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->isVisible() && qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr && EndWaitLeftMs() > 0) {
+        if (top->isVisible() && qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr
+            && EndWaitLeftMs(YdCameraEnd::kEndShareMs) > 0) {
             QTimer::singleShot(100, this, &VextraClient::ExitWithoutQuestion);
             return;
         }
@@ -210,6 +247,14 @@ void VextraClient::BeginEnding()
     // the end's time.
     YdWorkerStop::BeginEnd();
     YdCameraWait::Wake();
+    // From now on no window calls a camera: the end puts each back and logs it out on a thread
+    // of its own, and a camera that does not answer holds no window's close. The plug-ins let go
+    // of the camera they serve (they would read it through what they keep).
+    if (YdControlManager* manager = YdControlManager::Instance())
+        manager->ShutOutClientThread(true);
+    // Their pages may be under a handler that waits for a camera: once it is back in its loop.
+    if (!YdCameraWait::AfterWaits(this, [this] { ResetPlugins(); }))
+        ResetPlugins();
     // What the stopped workers report now is for nobody: no message waits for an answer.
     TVNCustom::setEnding(true);
     // From now on the process ends within the whole limit whatever runs, and a stop signal from
@@ -217,15 +262,8 @@ void VextraClient::BeginEnding()
     SysPort::StopSignals::BeginEnd();
 }
 
-int VextraClient::EndWaitLeftMs() const
+int VextraClient::EndWaitLeftMs(int reserveMs) const
 {
-    if (m_endDeadline.isForever())
-        return YdWorkerStop::kWaitLimitMs;
-    return int(qMax<qint64>(0, m_endDeadline.remainingTime()));
-}
-
-void VextraClient::DisableReducedImages()
-{
-    if (YdControlManager* manager = YdControlManager::Instance())
-        manager->RestoreFullFrames();
+    const qint64 left = m_endDeadline.isForever() ? YdWorkerStop::kWaitLimitMs : m_endDeadline.remainingTime();
+    return int(qMax<qint64>(0, left - reserveMs));
 }

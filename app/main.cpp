@@ -26,6 +26,8 @@ int main(int argc, char* argv[])
         return ClientStartup::kDisplayLostStatus;
     // It may still go before Qt has connected, or while the client starts: its own line then.
     ClientStartup::WatchDisplayAtStart(argc, argv);
+    // Nothing of Qt's left in the temporary folder.
+    ClientStartup::ProvideRuntimeFolder();
     YdApplication app(argc, argv);
     return ClientStartup::Run();
 }

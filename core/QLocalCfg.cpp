@@ -560,14 +560,13 @@ bool QLocalCfg::LoadCfg()
         } else {
             m_bFileWritable = true;
             m_readFailure.clear();
-            // A file its owner made read-only is read and left as it is; the user is told.
+            // A file its owner made read-only is read and left as it is; the user is told (with
+            // the damage, when it is damaged: below).
             if (!(state.mode & S_IWUSR)) {
                 m_readOnlyFile = true;
                 const SysPort::OwnFile::State readOnly = SysPort::OwnFile::CheckWrite(path);
                 m_bFileWritable = false;
                 m_readFailure = SysPort::OwnFile::Reason(path, readOnly);
-                if (!shared)
-                    SysPort::OwnFile::Refused(path, m_readFailure, true);
             }
             // The client writes its remembered logins at every end: an empty settings file beside
             // them was emptied, not put there for a first start.
@@ -604,8 +603,12 @@ bool QLocalCfg::LoadCfg()
                     || !DoubledKeys(bytes).isEmpty())
                     damage = Incomplete;
             }
-            if (damage != NotDamaged && !shared && m_bFileWritable)
-                LoadDamaged(path, bytes, damage);
+            // A read-only file is judged and read as far as it can be as well, and left as it is.
+            const bool judged = damage != NotDamaged && !shared && (m_bFileWritable || m_readOnlyFile);
+            if (judged)
+                LoadDamaged(path, bytes, damage, m_readOnlyFile);
+            else if (m_readOnlyFile && !shared)
+                SysPort::OwnFile::Refused(path, m_readFailure, true);
         }
         if (shared) {
             m_bFileWritable = false;
@@ -623,7 +626,7 @@ bool QLocalCfg::LoadCfg()
     return false;
 }
 
-void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage damage)
+void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage damage, bool readOnly)
 {
     static const char* const kFunction = "QLocalCfg::LoadCfg";
     static const char* const kWhat[] = {"whole", "damaged (bytes that are no text)", "damaged (control characters)",
@@ -631,14 +634,18 @@ void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage
                                         "not as a save writes it"};
     m_repair = Repair();
     m_repair.damaged = true;
-    m_repair.keptCopy = DamagedFile::Keep(path, false);
+    // A read-only file stays as it is: it keeps what it held itself, no copy is needed.
+    m_repair.readOnly = readOnly;
+    m_repair.keptCopy = readOnly ? QString() : DamagedFile::Keep(path, false);
     const bool kept = !m_repair.keptCopy.isEmpty();
 
     // What is still readable is read through a private copy, so QSettings meets no damaged byte.
     const QByteArray salvaged = SalvageIniText(bytes);
     QStringList present;
     {
-        QTemporaryFile readable(ScratchTemplate());
+        // In the temporary folder for a read-only file: its folder may be read-only as well.
+        QTemporaryFile readable(readOnly ? QDir(QDir::tempPath()).filePath(QStringLiteral("qxk-settings-XXXXXX.ini"))
+                                         : ScratchTemplate());
         if (readable.open() && readable.write(salvaged) == salvaged.size() && readable.flush()) {
             readable.close();
             QSettings settings(readable.fileName(), QSettings::IniFormat);
@@ -676,7 +683,9 @@ void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage
     KeepFtpSafe(salvaged);
     YD_CORE_LOG(4, kFunction, "%s is %s; %s. %d of %d settings were read, reset to defaults: %s",
                 qUtf8Printable(path), kWhat[int(damage)],
-                kept ? qUtf8Printable(QStringLiteral("it is kept as ") + m_repair.keptCopy) : "no copy could be kept",
+                kept       ? qUtf8Printable(QStringLiteral("it is kept as ") + m_repair.keptCopy)
+                : readOnly ? "it is read-only and left as it is"
+                           : "no copy could be kept",
                 KnownKeys().size() - m_repair.resetKeys.size(), KnownKeys().size(),
                 m_repair.resetKeys.isEmpty() ? "none" : qUtf8Printable(m_repair.resetKeys.join(QStringLiteral(", "))));
     QStringList dropped;
@@ -692,6 +701,8 @@ void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage
                     qUtf8Printable(dropped.join(QStringLiteral("; "))),
                     qUtf8Printable(m_repair.exportsReadOff.join(QStringLiteral("; "))),
                     qUtf8Printable(m_repair.exportsOutside.join(QStringLiteral("; "))));
+    if (readOnly)
+        return;
     // Without a copy the damaged file is the only record of what was lost: it stays as it is.
     QString error;
     if (!kept || !LocalFileWriter::Write(path, salvaged, &error) || !SaveCfg()) {

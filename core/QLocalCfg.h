@@ -66,6 +66,8 @@ public:
     struct Repair
     {
         bool damaged = false;
+        // The damaged file is read-only: left as it is, no copy kept (keptCopy empty).
+        bool readOnly = false;
         QString keptCopy;
         QStringList resetKeys;
         QStringList missingKeys;
@@ -253,7 +255,8 @@ private:
     // The repair of the FTP service after keys were reset or doubled.
     void KeepFtpSafe(const QByteArray& text);
     // Keeps a damaged file aside and reads (and writes back) what of it is still readable.
-    void LoadDamaged(const QString& path, const QByteArray& bytes, Damage damage);
+    // readOnly: the file is read-only, left as it is (neither kept aside nor written).
+    void LoadDamaged(const QString& path, const QByteArray& bytes, Damage damage, bool readOnly);
     // Every key a save writes with its value, in the order of the file.
     QList<QPair<QString, QVariant>> Values() const;
     void WriteAll(QSettings& settings) const;

@@ -3,11 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QObject>
+#include <QThread>
 #include <QVariant>
 #include <new>
 
 #include "IYdDeviceControl.h"
 #include "YdAnswerTarget.h"
+#include "YdCameraPutBack.h"
+#include "YdCoreLog.h"
 #include "YdControlPluginInterface.h"
 #include "YdGatedDeviceControl.h"
 #include "YdPluginPath.h"
@@ -158,17 +161,62 @@ QString YdControlManager::OtherCameraText()
                                        "Nothing was done: another camera was chosen while the window was open.");
 }
 
+void YdControlManager::ShutOutClientThread(bool shut)
+{
+    // Said once for each end.
+    if (m_clientThreadShut.exchange(shut) != shut)
+        m_shutNoted = false;
+    // The windows closed meanwhile leave what they hold to put back to the cameras' own end.
+    YdCameraPutBack::SetEnding(shut);
+}
+
 IYdDeviceControl* YdControlManager::GetDevice(int deviceIndex)
 {
+    if (m_clientThreadShut.load()) {
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (app != nullptr && QThread::currentThread() == app->thread()) {
+            if (!m_shutNoted.exchange(true))
+                YD_CORE_LOG(3, "YdControlManager::GetDevice",
+                            "the client ends: its windows call no camera (each is put back and logged out on a "
+                            "thread of its own)");
+            return nullptr;
+        }
+    }
     deviceIndex = CameraFor(deviceIndex);
     if (deviceIndex < 0)
         return nullptr;
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_ending.isEmpty()) {
+        const auto ending = m_ending.constFind(deviceIndex);
+        if (ending != m_ending.constEnd() && ending.value() != std::this_thread::get_id())
+            return nullptr;
+    }
     for (IYdDeviceControl* device : qAsConst(m_devices)) {
         if (device->GetDeviceIndex() == deviceIndex)
             return device;
     }
     return nullptr;
+}
+
+IYdDeviceControl* YdControlManager::TakeForEnd(int deviceIndex)
+{
+    if (deviceIndex < 0)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (IYdDeviceControl* device : qAsConst(m_devices)) {
+        if (device->GetDeviceIndex() == deviceIndex) {
+            m_ending.insert(deviceIndex, std::this_thread::get_id());
+            return device;
+        }
+    }
+    return nullptr;
+}
+
+void YdControlManager::EndOver(int deviceIndex)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_ending.contains(deviceIndex))
+        m_ending.insert(deviceIndex, std::thread::id());
 }
 
 IYdDeviceControl* YdControlManager::CreateDevice(const QEB_STRUCT_DEVICE_INFO* record, bool session)
@@ -226,7 +274,10 @@ void YdControlManager::RemoveDevice(int deviceIndex)
             }
         }
         m_noSession.removeAll(deviceIndex);
+        m_ending.remove(deviceIndex);
     }
+    // What was held to put back for that session applies no more.
+    YdCameraPutBack::Forget(deviceIndex);
     if (device == nullptr)
         return;
     YdAnswerTarget::NoteLoginChange(device);

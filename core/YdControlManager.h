@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "YdControlTypes.h"
 
@@ -44,7 +46,22 @@ public:
     QStringList UnreadSavedData();
 
     // A negative index means the current camera (none while the multi-camera window is open).
+    // None on the client's thread while the client ends (ShutOutClientThread).
     IYdDeviceControl* GetDevice(int deviceIndex);
+    // While the client ends its windows reach no camera: each camera is put back and logged out
+    // on a thread of its own (YdCameraEnd), and a window closed for the end, or a timer of one on
+    // the way, would otherwise call a camera that may not answer on the client's thread. Other
+    // threads find the cameras as ever. Meanwhile no window withdraws what it holds to put back
+    // on a camera (YdCameraPutBack::SetEnding): the cameras' end puts it back.
+    void ShutOutClientThread(bool shut);
+    // The camera's end begins on the calling thread (YdCameraEnd): from now on only that thread
+    // finds the camera's object, the others find none, as once the camera is gone (a frame of it
+    // still decoding, a cell's worker), so that nothing reaches the camera after its Logout. The
+    // object, or null for none.
+    IYdDeviceControl* TakeForEnd(int deviceIndex);
+    // That end is over: no thread finds the object any more (the ending thread's id may be
+    // another thread's next), until the client's thread removes it.
+    void EndOver(int deviceIndex);
     // The camera an index stands for now: the current camera's for a negative one (negative while
     // the multi-camera window is open or none is current). What a window or work made for "the
     // current camera" is bound to when it opens or starts.
@@ -86,8 +103,11 @@ private:
     QList<IYdDeviceControl*> m_devices;
     QList<IYdDeviceControl*> m_retired; // wrappers of destroyed objects, kept as their shells are
     QList<int> m_noSession; // indexes of objects made for one operation
-    std::mutex m_mutex;     // guards m_devices and m_noSession
+    QHash<int, std::thread::id> m_ending; // cameras whose end runs, and the thread it runs on
+    std::mutex m_mutex;     // guards m_devices, m_noSession and m_ending
     std::mutex m_loadMutex; // guards loading and m_baseName
+    std::atomic<bool> m_clientThreadShut{false};
+    std::atomic<bool> m_shutNoted{false};
     QString m_baseName;
     QString m_failureFile;
     QString m_failureReason;

@@ -2,6 +2,8 @@
 
 #include "OwnFile.h"
 
+#include <QFileInfo>
+
 #include "CameraReason.h"
 #include "PictureSizeCheck.h"
 #include "PictureFit.h"
@@ -87,6 +89,10 @@ void YdFileAccessThread::SetOperation(int type, const QString& path, const QStri
         return;
     m_nOperationType = type;
     m_nBoundIndex = YdControlManager::CameraFor(m_nDeviceIndex);
+    // A file the user picked to export into: written as in a folder the user chose (another
+    // user's link or file in its place is refused).
+    if ((type == YD_FILE_ACCESS_EXPORT_SCHEME || type == YD_FILE_ACCESS_EXPORT_SETTINGS) && !path.isEmpty())
+        SysPort::OwnFile::AddChosen(QFileInfo(path).absolutePath());
     m_strPath = path;
     m_strName = name;
 }

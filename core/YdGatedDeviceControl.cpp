@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 
 #include <atomic>
@@ -355,8 +356,17 @@ R YdGatedDeviceControl::Forward(Entry entry, R (IYdDeviceControl::*fn)(P...), ty
     const char* feature = kind == ByFeature ? FirstFeature(args...) : nullptr;
     if (!Pass(entry, feature))
         return Failed<R>();
-    if (!OnClientThread())
+    if (!OnClientThread()) {
+        if (kind != Load)
+            return (m_inner->*fn)(args...);
+        // A worker's load as the client thread's below, made in place.
+        YdAnswerTarget::NoteSchemeLoad(m_key);
+        const auto renew = qScopeGuard([this] {
+            YdWriteTicket::RenewCurrent(m_key);
+            YdWriteTicket::NoteShown(m_key);
+        });
         return (m_inner->*fn)(args...);
+    }
     using Result = std::conditional_t<std::is_void<R>::value, int, R>;
     using Box = std::tuple<Result, typename Carry<P>::Store...>;
     auto box = std::make_shared<Box>(Failed<Result>(), Carry<P>::Take(args)...);

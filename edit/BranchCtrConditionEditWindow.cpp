@@ -627,10 +627,9 @@ void BranchCtrConditionEditWindow::OnCustomNameEditFinished()
         return;
     const QString current = DisplayName();
     const QString text = m_pNameEdit->text().trimmed();
-    if (text == current) {
-        YdUtilInteface::SetCurrentSchemeModified(true);
+    // The name left as it was (the field left, the dialog closed) changes nothing.
+    if (text == current)
         return;
-    }
     char buffer[64];
     std::memset(buffer, 0, sizeof(buffer));
     const QByteArray utf8 = text.toUtf8();

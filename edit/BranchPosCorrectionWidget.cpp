@@ -11,12 +11,13 @@
 #include "TVNCustomLineWidget.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomWidget.h"
+#include "YdCameraPutBack.h"
 #include "YdControlManager.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
 #include "YdUtilInteface.h"
-#include "YdWindowPutBack.h"
 #include "YdWindowTickets.h"
+#include "YdWriteTicket.h"
 
 namespace {
 
@@ -58,13 +59,10 @@ BranchPosCorrectionWidget::BranchPosCorrectionWidget(int moduleId, QWidget* pare
     QString image;
     camera->GetStringValue("IfmoduleExternAlgoRunImgName", &image);
     camera->SetIntValue("ExternAlgoRunMode", 1);
-    // Put back by the close; by the end itself when the windows cannot close (the display gone).
-    const int cameraIndex = m_cameraIndex;
-    YdWindowPutBack::Hold(this, [cameraIndex] {
-        YdControlManager* manager = YdControlManager::Instance();
-        if (IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(cameraIndex) : nullptr)
-            device->SetIntValue("ExternAlgoRunMode", 0);
-    });
+    // Put back by its close; by the camera's logout or the client's end when they come first.
+    YdCameraPutBack::Hold(
+        this, m_cameraIndex, QStringLiteral("ExternAlgoRunMode 1 (a branch's position correction)"),
+        [](IYdDeviceControl* device) { device->SetIntValue("ExternAlgoRunMode", 0); }, YdWriteTicket::Held());
     camera->SetStringValue("ExternAlgoRunImgName", image);
     camera->RunAllTestImages();
     bool runAgain = true;
@@ -152,7 +150,8 @@ BranchPosCorrectionWidget::BranchPosCorrectionWidget(int moduleId, QWidget* pare
 
 BranchPosCorrectionWidget::~BranchPosCorrectionWidget()
 {
-    YdWindowPutBack::Release(this);
+    // Gone without its close: the camera's logout puts the mode back.
+    YdCameraPutBack::Disown(this);
     if (!m_pParamPage.isNull())
         if (IYdParseUIXmlInterface* pages = YdUtilInteface::GetParseUIXmlInterface())
             pages->ReleaseParamUI(m_pParamPage);
@@ -247,12 +246,15 @@ void BranchPosCorrectionWidget::FinishOnCamera()
     if (m_bFinished)
         return;
     m_bFinished = true;
-    YdWindowPutBack::Release(this);
+    // Not its own any more once the camera's logout or the client's end took it: they put the
+    // camera back on its own thread, and nothing here calls that camera.
+    const bool own = YdCameraPutBack::Release(this, m_cameraIndex);
+    m_bIdle = true;
     IYdDeviceControl* camera = Camera();
     if (YdUtilInteface::GetParseUIXmlInterface() == nullptr || camera == nullptr)
         return;
-    camera->SetIntValue("ExternAlgoRunMode", 0);
-    m_bIdle = true;
+    if (own)
+        camera->SetIntValue("ExternAlgoRunMode", 0);
     YdUtilInteface::SetCurrentModuleID(-1);
     bool runAgain = true;
     YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &runAgain);

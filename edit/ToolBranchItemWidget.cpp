@@ -182,8 +182,10 @@ void ToolBranchItemWidget::ReloadSubTools()
         return;
     for (int r = SubToolCount() - 1; r >= 0; --r) {
         QTreeWidgetItem* item = m_pRootItem->child(r);
-        if (auto* card = qobject_cast<ToolBasicItem*>(m_pTree->itemWidget(item, 0)))
+        if (auto* card = qobject_cast<ToolBasicItem*>(m_pTree->itemWidget(item, 0))) {
             card->LeaveBus();
+            card->hide(); // deleted later: not shown meanwhile
+        }
         m_pTree->removeItemWidget(item, 0);
         delete item;
     }
@@ -415,6 +417,7 @@ bool ToolBranchItemWidget::RemoveSubItem(QTreeWidgetItem* item, bool last)
         return false;
     box->DeleteTool(card->GetToolID(), last);
     card->LeaveBus();
+    card->hide(); // deleted later: not shown meanwhile
     m_pTree->removeItemWidget(item, 0);
     delete item;
     RefreshHeight();

@@ -90,8 +90,10 @@ void ToolDragTree::MoveCurrentTo(int target)
     const int first = qMin(source, target);
     for (int i = 0; i < order.size(); ++i) {
         QTreeWidgetItem* it = root->child(first + i);
-        if (auto* old = qobject_cast<ToolBasicItem*>(itemWidget(it, 0)))
+        if (auto* old = qobject_cast<ToolBasicItem*>(itemWidget(it, 0))) {
             old->LeaveBus();
+            old->hide(); // replaced, deleted later: not shown meanwhile
+        }
         auto* card = new ToolItemWidget(order[i].first, nullptr, 6);
         setItemWidget(it, 0, card);
         card->SetRunResult(order[i].second);

@@ -116,6 +116,9 @@ void ToolItemListWidget::DetachCard(QListWidgetItem* item)
     if (card == nullptr)
         return;
     card->LeaveBus();
+    // Deleted once the event loop is back at this level: a box's loop meanwhile (the switch's
+    // "Scheme Switch Success.") would still show it among the new cards.
+    card->hide();
     removeItemWidget(item); // deletes the card later
 }
 

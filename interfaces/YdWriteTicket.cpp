@@ -54,9 +54,20 @@ public:
     std::shared_ptr<YdWriteTicket> ticket;
 };
 std::atomic<YdWriteTicket::LoadListener> g_loadListener{nullptr};
+
+// Guards every ticket's record of its copies' loads: a worker's load reaches the ticket of the
+// action on the GUI thread.
+std::mutex g_ownLoadsMutex;
 } // namespace
 
-YdWriteTicket::YdWriteTicket(QObject* window, const QString& key) : m_window(window)
+struct YdWriteTicket::OwnLoads
+{
+    QHash<QString, YdAnswerTarget::Counts> counts;
+    QHash<QString, qint64> takenAt;
+};
+
+YdWriteTicket::YdWriteTicket(QObject* window, const QString& key)
+    : m_window(window), m_ownLoads(std::make_shared<OwnLoads>())
 {
     if (key.isEmpty()) {
         RenewAll();
@@ -64,6 +75,58 @@ YdWriteTicket::YdWriteTicket(QObject* window, const QString& key) : m_window(win
         m_counts.insert(key, YdAnswerTarget::CountsOf(key));
         m_takenAt.insert(key, SteadyMs());
     }
+}
+
+YdWriteTicket::YdWriteTicket(const YdWriteTicket& other)
+    : m_window(other.m_window), m_told(other.m_told), m_ownLoads(std::make_shared<OwnLoads>()),
+      m_clientOwn(other.m_clientOwn), m_ownCamerasOnly(other.m_ownCamerasOnly)
+{
+    for (auto it = other.m_counts.constBegin(); it != other.m_counts.constEnd(); ++it) {
+        YdAnswerTarget::Counts counts;
+        qint64 at = -1;
+        other.Holds(it.key(), &counts, &at);
+        m_counts.insert(it.key(), counts);
+        m_takenAt.insert(it.key(), at);
+    }
+    // Records of tickets gone (an action long over) are left behind.
+    for (const std::weak_ptr<OwnLoads>& record : other.m_copiedFrom)
+        if (!record.expired())
+            m_copiedFrom.append(record);
+    m_copiedFrom.append(other.m_ownLoads);
+}
+
+bool YdWriteTicket::Holds(const QString& key, YdAnswerTarget::Counts* counts, qint64* at) const
+{
+    const auto own = m_counts.constFind(key);
+    if (own == m_counts.constEnd())
+        return false;
+    *counts = own.value();
+    *at = m_takenAt.value(key, -1);
+    std::lock_guard<std::mutex> lock(g_ownLoadsMutex);
+    const auto loaded = m_ownLoads->counts.constFind(key);
+    if (loaded != m_ownLoads->counts.constEnd()) {
+        const qint64 loadedAt = m_ownLoads->takenAt.value(key, -1);
+        if (loadedAt > *at || (loadedAt == *at && loaded->load > counts->load)) {
+            *counts = loaded.value();
+            *at = loadedAt;
+        }
+    }
+    return true;
+}
+
+YdAnswerTarget::Counts YdWriteTicket::CountsTaken(const QString& key) const
+{
+    YdAnswerTarget::Counts counts;
+    qint64 at = -1;
+    Holds(key, &counts, &at);
+    return counts;
+}
+
+qint64 YdWriteTicket::TakenAt(const QString& key) const
+{
+    YdAnswerTarget::Counts counts;
+    qint64 at = -1;
+    return Holds(key, &counts, &at) ? at : -1;
 }
 
 qint64 YdWriteTicket::SteadyMs()
@@ -78,9 +141,18 @@ void YdWriteTicket::Renew(const QString& key)
         return;
     QHash<QString, YdAnswerTarget::Counts> counts = m_counts;
     QHash<QString, qint64> at = m_takenAt;
-    counts.insert(key, YdAnswerTarget::CountsOf(key));
-    at.insert(key, SteadyMs());
+    const YdAnswerTarget::Counts now = YdAnswerTarget::CountsOf(key);
+    const qint64 when = SteadyMs();
+    counts.insert(key, now);
+    at.insert(key, when);
     Take(counts, at);
+    // What the action's work loaded, the action and its window go on with.
+    std::lock_guard<std::mutex> lock(g_ownLoadsMutex);
+    for (const std::weak_ptr<OwnLoads>& from : qAsConst(m_copiedFrom))
+        if (const std::shared_ptr<OwnLoads> record = from.lock()) {
+            record->counts.insert(key, now);
+            record->takenAt.insert(key, when);
+        }
 }
 
 void YdWriteTicket::RenewAll()
@@ -94,10 +166,11 @@ void YdWriteTicket::KeepFrom(const YdWriteTicket& from)
     QHash<QString, YdAnswerTarget::Counts> counts = m_counts;
     QHash<QString, qint64> at = m_takenAt;
     for (auto it = counts.begin(); it != counts.end(); ++it) {
-        const auto given = from.m_counts.constFind(it.key());
-        if (given != from.m_counts.constEnd()) {
-            it.value() = given.value();
-            at.insert(it.key(), from.TakenAt(it.key()));
+        YdAnswerTarget::Counts given;
+        qint64 givenAt = -1;
+        if (from.Holds(it.key(), &given, &givenAt)) {
+            it.value() = given;
+            at.insert(it.key(), givenAt);
         }
     }
     Take(counts, at);
@@ -115,8 +188,10 @@ void YdWriteTicket::Take(const QHash<QString, YdAnswerTarget::Counts>& counts, c
 
 QString YdWriteTicket::PartRefusal(const QString& key, Scope scope) const
 {
-    const auto taken = m_counts.constFind(key);
-    if (taken == m_counts.constEnd())
+    YdAnswerTarget::Counts held;
+    qint64 heldAt = -1;
+    const YdAnswerTarget::Counts* taken = Holds(key, &held, &heldAt) ? &held : nullptr;
+    if (taken == nullptr)
         return m_ownCamerasOnly ? tr("Only part of this change was written to the camera; the rest was not: this "
                                      "window was opened for another camera.")
                                 : QString();
@@ -132,8 +207,10 @@ QString YdWriteTicket::PartRefusal(const QString& key, Scope scope) const
 
 QString YdWriteTicket::Refusal(const QString& key, Scope scope) const
 {
-    const auto taken = m_counts.constFind(key);
-    if (taken == m_counts.constEnd())
+    YdAnswerTarget::Counts held;
+    qint64 heldAt = -1;
+    const YdAnswerTarget::Counts* taken = Holds(key, &held, &heldAt) ? &held : nullptr;
+    if (taken == nullptr)
         return m_ownCamerasOnly
                    ? tr("Nothing was written to the camera: this window was opened for another camera.")
                    : QString();

@@ -5,6 +5,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QThread>
+#include <QtCore/QVector>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -33,15 +34,14 @@ public:
     // For the camera with this key, or (empty key) for every camera logged in now.
     explicit YdWriteTicket(QObject* window = nullptr, const QString& key = QString());
     // The same window and counts, told with it: the work an action starts carries a copy, and
-    // the action's refusal is told once, whichever of them meets it first.
-    YdWriteTicket(const YdWriteTicket& other)
-        : m_window(other.m_window), m_counts(other.m_counts), m_takenAt(other.m_takenAt), m_told(other.m_told),
-          m_clientOwn(other.m_clientOwn), m_ownCamerasOnly(other.m_ownCamerasOnly)
-    {
-    }
+    // the action's refusal is told once, whichever of them meets it first. A load the copy's work
+    // makes is the action's own: the ticket copied from takes its counts too (Renew).
+    YdWriteTicket(const YdWriteTicket& other);
     YdWriteTicket& operator=(const YdWriteTicket&) = delete;
 
-    // This camera's counts as they are now: the ticket's window loaded a scheme itself.
+    // This camera's counts as they are now: the ticket's window loaded a scheme itself. The
+    // tickets this one was copied from (the action whose work made the load, its window) take
+    // them as well; tickets copied from this one before (other work of the action) keep theirs.
     void Renew(const QString& key);
     // Every camera's counts as they are now (a window that follows what is loaded).
     void RenewAll();
@@ -60,8 +60,8 @@ public:
     QObject* Window() const { return m_window.data(); }
     // The counts of this camera the ticket holds, and when they were the camera's (a steady
     // clock's milliseconds, SteadyMs): what a check of a refusal compares with the cameras.
-    YdAnswerTarget::Counts CountsTaken(const QString& key) const { return m_counts.value(key); }
-    qint64 TakenAt(const QString& key) const { return m_takenAt.value(key, -1); }
+    YdAnswerTarget::Counts CountsTaken(const QString& key) const;
+    qint64 TakenAt(const QString& key) const;
     static qint64 SteadyMs();
     // True the first time only: the window is told once why its writes go nowhere (once again
     // after its counts were taken anew).
@@ -247,8 +247,14 @@ public:
     static void SetLoadListener(LoadListener listener);
     static void NoteLoad(const QString& key);
 
+    // The counts a ticket's copies renewed it to by their loads (any thread).
+    struct OwnLoads;
+
 private:
     void Take(const QHash<QString, YdAnswerTarget::Counts>& counts, const QHash<QString, qint64>& takenAt);
+    // The counts of this camera the ticket holds (its own, or newer ones its copies' loads took)
+    // and when they were taken; false when it holds none.
+    bool Holds(const QString& key, YdAnswerTarget::Counts* counts, qint64* at) const;
     // Makes the ticket the calling thread's current one until replaced (a worker's whole run).
     static void Adopt(std::shared_ptr<YdWriteTicket> ticket);
 
@@ -256,6 +262,10 @@ private:
     QHash<QString, YdAnswerTarget::Counts> m_counts;
     QHash<QString, qint64> m_takenAt;
     std::shared_ptr<std::atomic<bool>> m_told = std::make_shared<std::atomic<bool>>(false);
+    // Where this ticket's copies leave the counts of their loads, and the records of the tickets
+    // this one was copied from.
+    std::shared_ptr<OwnLoads> m_ownLoads;
+    QVector<std::weak_ptr<OwnLoads>> m_copiedFrom;
     bool m_clientOwn = false;
     bool m_ownCamerasOnly = false;
 };

@@ -3,17 +3,13 @@
 #include "CameraReason.h"
 #include "IYdDeviceControl.h"
 #include "TVNCustomLoadingDialog.h"
-#include "WKTPluginInterface.h"
+#include "YdCameraEnd.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdLoginCredentials.h"
 #include "YdUtilInteface.h"
 #include "YdWorkHold.h"
 #include "YdWorkerStop.h"
-
-namespace {
-const int kVirtualCameraIndex = 9999;
-}
 
 YdLoginThread::YdLoginThread(QObject* parent)
     : QThread(parent)
@@ -211,12 +207,10 @@ void YdLoginThread::RunLogout(int cameraId)
         emit SigOneCameraLogout(cameraId);
         return;
     }
-    if (!device->Logout())
+    // What a window still holds changed on it is put back first: the windows it is closed under
+    // after the logout call the camera for none of it.
+    if (!YdCameraEnd::LogOut(cameraId, device, false))
         YD_CORE_LOG(5, kFunction, "Logout Failed.");
-    if (device->GetDeviceIndex() == kVirtualCameraIndex) {
-        if (WKTPluginInterface* virtualCamera = YdUtilInteface::GetWKTPluginInterface())
-            virtualCamera->StopVirtualDevice();
-    }
     emit SigOneCameraLogout(cameraId);
 }
 

@@ -67,15 +67,14 @@ bool LogFilterBar::Build(QWidget* page, int tableKind)
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     table = new LogTableView(page, tableKind);
-    // 770 wide where the dialog has its size; narrower on a small desktop, so that the filter row
-    // above it, not the table, sets how wide the page must be.
+    // As wide as the filter row above it and the paging bar below; narrower on a small desktop, so
+    // that the filter row, not the table, sets how wide the page must be.
     // 480 high at most; lower where the page has less room (the period's line shown under the
     // filter row), so the paging bar stays under its last row and the page within the dialog.
     table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     table->setMinimumHeight(kMinTableHeight);
     table->setMaximumHeight(480);
     table->setMinimumWidth(kMinTableWidth);
-    table->setMaximumWidth(770);
     table->AdjustColumnModes();
 
     pagingCtrl = new TVNCustomPagingCtrl(page);

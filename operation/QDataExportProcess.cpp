@@ -226,6 +226,12 @@ QDataExportProcess::QDataExportProcess(const QString& key, const QString& folder
     YdListenManager::Instance()->AddListener(this, 1);
 }
 
+void QDataExportProcess::SetFolder(const QString& folder)
+{
+    SysPort::OwnFile::AddChosen(folder);
+    m_folder = folder;
+}
+
 QDataExportProcess::~QDataExportProcess()
 {
     YdListenManager::Instance()->RemoveListener(this);

@@ -35,7 +35,9 @@ public:
     QString GetKey() const { return m_key; }
     int GetExportState() const { return m_exportState; }
     QString GetFolder() const { return m_folder; }
-    void SetFolder(const QString& folder) { m_folder = folder; }
+    // A folder picked while the client runs is held to the rule the constructor sets for the
+    // saved one (another user's link or folder for the camera's folder is refused).
+    void SetFolder(const QString& folder);
     // Name of the open CSV file; empty while none is open.
     QString CurrentFileName() const;
     bool IsTimerActive() const;

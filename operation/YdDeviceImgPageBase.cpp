@@ -152,15 +152,14 @@ bool YdDeviceImgPageBase::InitUI()
     m_pExtendBtn->cSetIconAlign(Qt::AlignRight);
     m_pExtendBtn->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_pImgListView = new ImgListView(this, m_nKind, m_nSelectionMode);
-    // 770 wide where the dialog has its size; narrower on a small desktop (the rows above set the
-    // page's width there).
+    // As wide as the rows above it; narrower on a small desktop (the rows above set the page's
+    // width there).
     // 394 high at most; lower where the page has less room (the period's line shown), so the
     // paging bar stays under it and the page within the dialog.
     m_pImgListView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pImgListView->setMinimumHeight(200);
     m_pImgListView->setMaximumHeight(394);
     m_pImgListView->setMinimumWidth(360);
-    m_pImgListView->setMaximumWidth(770);
     m_pNameStore = new ImgRecordStore;
     m_pNameQueryThread = new ImgUpdateThread(m_nKind, m_pNameStore, this, YdWindowTickets::CameraOf(this));
     m_pNameQueryThread->SetCreateRecords(false);

@@ -1,8 +1,8 @@
 #include "YdImgOperateThread.h"
 
 #include "OwnFile.h"
+#include "SaveFile.h"
 
-#include <QSaveFile>
 #include <QRegularExpression>
 
 #include "FailureText.h"
@@ -157,6 +157,12 @@ QString YdImgOperateThread::CheckExportName(const QString& folder, const QString
     return QString();
 }
 
+void YdImgOperateThread::SetExportFolder(const QString& folder)
+{
+    SysPort::OwnFile::AddChosen(folder);
+    m_strExportFolder = folder;
+}
+
 bool YdImgOperateThread::ExportOneImage(IYdDeviceControl* device, const QString& name, QString* strError)
 {
     strError->clear();
@@ -173,25 +179,19 @@ bool YdImgOperateThread::ExportOneImage(IYdDeviceControl* device, const QString&
     }
     // Through a temporary file: an export cut short (a full disk, a kill) leaves an earlier
     // picture of the same name whole.
-    QSaveFile file(m_strExportFolder + QLatin1Char('/') + name);
-    // Through trusted folders only (SysPort::OwnFile): another user's link, a pipe or a device
-    // in the file's place is left as it is.
-    const SysPort::OwnFile::State target = SysPort::OwnFile::CheckWrite(file.fileName());
-    if (!SysPort::OwnFile::Usable(target)) {
-        const QString reason = SysPort::OwnFile::Reason(file.fileName(), target);
-        OP_LOG("Cannot write %s: %s", file.fileName().toUtf8().constData(), reason.toUtf8().constData());
-        *strError = tr("Writing %1 failed: %2.").arg(name, FailureText::Reason(reason));
-        return false;
-    }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        OP_LOG("Cannot open %s: %s", file.fileName().toUtf8().constData(), file.errorString().toUtf8().constData());
+    // Made in the folder as it was checked (SysPort::SaveFile): another user's link, a pipe or a
+    // device in the file's place is left as it is, and a folder swapped meanwhile is not followed.
+    const QString path = m_strExportFolder + QLatin1Char('/') + name;
+    SysPort::SaveFile file(path);
+    if (!file.open()) {
+        OP_LOG("Cannot write %s: %s", path.toUtf8().constData(), file.errorString().toUtf8().constData());
         *strError = tr("Writing %1 failed: %2.").arg(name, FailureText::Reason(file.errorString()));
         return false;
     }
-    if (!LocalFileWriter::WriteAll(&file, m_fetch.Data(), qint64(m_fetch.Length())) || !file.commit()) {
+    if (!LocalFileWriter::WriteAll(&file, m_fetch.Data(), qint64(m_fetch.Length())) || !file.Commit()) {
         const QString reason = file.errorString();
-        file.cancelWriting();
-        OP_LOG("Writing %s failed: %s", file.fileName().toUtf8().constData(), reason.toUtf8().constData());
+        file.Cancel();
+        OP_LOG("Writing %s failed: %s", path.toUtf8().constData(), reason.toUtf8().constData());
         *strError = tr("Writing %1 failed: %2.").arg(name, FailureText::Reason(reason));
         return false;
     }

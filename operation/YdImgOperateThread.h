@@ -24,7 +24,9 @@ public:
 
     void SetOperateType(int nType) { m_nOperateType = nType; }
     void SetImageNames(const QStringList& names) { m_imageNames = names; }
-    void SetExportFolder(const QString& folder) { m_strExportFolder = folder; }
+    // The folder the user picked: what the export makes there is held to the client's rule for
+    // chosen folders (another user's link or file in a picture's place is refused).
+    void SetExportFolder(const QString& folder);
     int CameraIndex() const { return m_cameraIndex; }
 
     // Empty when the image may be written into the folder under its name, else the reason.

@@ -1,9 +1,11 @@
 #include "YdLogOperateThread.h"
 
 #include "OwnFile.h"
+#include "SaveFile.h"
+
+#include <QFileInfo>
 
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <cstring>
 
 #include "IYdDeviceControl.h"
@@ -123,26 +125,27 @@ bool YdLogOperateThread::ExportClientLog(QString* error)
     return WriteFile(bytes.constData(), bytes.size(), fn, error);
 }
 
+void YdLogOperateThread::SetFilePath(const QString& path)
+{
+    if (!path.isEmpty())
+        SysPort::OwnFile::AddChosen(QFileInfo(path).absolutePath());
+    m_filePath = path;
+}
+
 bool YdLogOperateThread::WriteFile(const char* data, qint64 length, const char* function, QString* error)
 {
-    QSaveFile file(m_filePath);
-    // Through trusted folders only (SysPort::OwnFile): another user's link, a pipe or a device
-    // in the file's place is left as it is.
-    const SysPort::OwnFile::State target = SysPort::OwnFile::CheckWrite(m_filePath);
-    if (!SysPort::OwnFile::Usable(target)) {
-        *error = SysPort::OwnFile::Reason(m_filePath, target);
+    // Made in the folder as it was checked (SysPort::SaveFile): another user's link, a pipe or a
+    // device in the file's place is left as it is, and a folder swapped meanwhile is not followed.
+    SysPort::SaveFile file(m_filePath);
+    if (!file.open()) {
+        *error = file.errorString();
         YD_CORE_LOG(5, function, "%s is not written: %s", m_filePath.toUtf8().constData(), error->toUtf8().constData());
         return false;
     }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = file.errorString();
-        YD_CORE_LOG(5, function, "File point is null. %s", error->toUtf8().constData());
-        return false;
-    }
-    if ((length > 0 && file.write(data, length) != length) || !file.commit()) {
+    if ((length > 0 && file.write(data, length) != length) || !file.Commit()) {
         *error = file.errorString();
         YD_CORE_LOG(5, function, "ferror error. %s", error->toUtf8().constData());
-        file.cancelWriting();
+        file.Cancel();
         return false;
     }
     return true;

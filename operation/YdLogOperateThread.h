@@ -26,7 +26,9 @@ public:
     void SetThreadType(int type) { m_nThreadType = type; }
     int ThreadType() const { return m_nThreadType; }
     int CameraIndex() const { return m_cameraIndex; }
-    void SetFilePath(const QString& path) { m_filePath = path; }
+    // The file the user picked: written as in a folder the user chose (another user's link or
+    // file in its place is refused).
+    void SetFilePath(const QString& path);
     QString FilePath() const { return m_filePath; }
     void SetSearchParams(const LOG_SEARCH_PARAMS* params);
     QDateTime StartTime() const { return m_start; }

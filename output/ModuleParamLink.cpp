@@ -13,6 +13,7 @@
 #include "TVNCustomMessageBox.h"
 #include "YdControlManager.h"
 #include "YdParamMenuBuilder.h"
+#include "YdCameraPutBack.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
 
@@ -123,5 +124,11 @@ void ModuleParamLink::onMenuClicked(QAction* pAction)
         return;
     if (IYdParseUIXmlInterface* pages = YdUtilInteface::GetParseUIXmlInterface())
         pages->UpdateParamUI(m_page, m_node);
+    // The camera stays on its base image after this run: put back by the camera's logout or the
+    // client's end unless the run page stops it first (in the wizard, its own run is held).
+    if (!YdCameraPutBack::Holds(YdCameraPutBack::WindowRun(), m_camera.Index()))
+        YdCameraPutBack::Hold(YdCameraPutBack::WindowRun(), m_camera.Index(),
+                              QStringLiteral("the base image's run for a linked parameter"),
+                              [](IYdDeviceControl* camera) { camera->StopRunMode(); });
     device->RunBaseImageMode();
 }

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QStringList>
 
 #include <climits>
@@ -40,7 +42,8 @@ CSaveImageInfoDlg::CSaveImageInfoDlg(int cameraIndex, QWidget* parent)
         label->cSetFontSize(16);
         label->cSetFontColor(QStringLiteral("#666666"));
     }
-    m_progress->setFixedWidth(120);
+    // Room for the counts as they grow, so that nothing beside them moves at every picture.
+    m_progress->setMinimumWidth(120);
     // Pictures that could not be written: the count beside the written ones never claims them.
     m_failed = new TVNCustomLabel(central);
     m_failed->cSetFontSize(16);
@@ -89,12 +92,16 @@ void CSaveImageInfoDlg::OnPoll()
     m_failedCount = report != nullptr ? failed : -1;
     // Written of those queued; the ones not written are counted apart.
     m_progress->setText(QStringLiteral("%1/%2").arg(written).arg(queued));
+    // Wide enough for what it shows now, measured in its font: never from its own size (which
+    // would feed on itself at every poll), and never narrower again while the window is up.
+    const int counts = m_progress->fontMetrics().horizontalAdvance(m_progress->text()) + 12;
+    if (counts > m_progress->minimumWidth())
+        m_progress->setMinimumWidth(counts);
     if (failed > 0 || report == nullptr) {
         m_failed->setText(report == nullptr ? Tr("not saved: not known")
                                             : Tr("%n not saved", "", int(qMin<qint64>(failed, INT_MAX))));
         if (report == nullptr)
             m_failed->cSetFontColor(QStringLiteral("#666666"));
-        m_progress->setFixedWidth(m_progress->sizeHint().width() + 12);
         m_failed->show();
     }
     const int saving = plugin->GetSavingDeviceIndex();
@@ -114,6 +121,21 @@ void CSaveImageInfoDlg::OnPoll()
         else
             m_closeTimer.start();
     }
+}
+
+void CSaveImageInfoDlg::resizeEvent(QResizeEvent* event)
+{
+    TVNCustomMainWindow::resizeEvent(event);
+    // Grown with its texts while shown (the count not saved coming up, longer counts): it keeps
+    // its centre where it stood and stays on its screen.
+    const QSize before = event->oldSize();
+    if (!isVisible() || !before.isValid() || before.width() >= width() || screen() == nullptr)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveLeft(frame.left() - (width() - before.width()) / 2);
+    const QRect desk = screen()->availableGeometry();
+    frame.moveLeft(qMax(desk.left(), qMin(frame.left(), desk.right() + 1 - frame.width())));
+    move(frame.topLeft());
 }
 
 void CSaveImageInfoDlg::OnButtonClicked(int index)

@@ -31,6 +31,9 @@ public:
     // The device-control plug-in that saves the images; null without it (or after shutdown).
     static YdControlPluginInterface* SavingPlugin();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private slots:
     void OnPoll();
     void OnButtonClicked(int index);

@@ -78,10 +78,13 @@ void YdInterTitleHisrogramWidget::CloseWindow()
     YdParseUIXml::ParamNode* node = m_graphic->Node();
     auto* v = node ? dynamic_cast<YdParseUIXml::HistDataParamValue*>(node->value) : nullptr;
     IYdParseUIXmlInterface* parseUi = YdUtilInteface::GetParseUIXmlInterface();
-    if (m_graphic->Handle() != nullptr && v != nullptr && parseUi != nullptr) {
-        v->editMode = 0;
+    if (v == nullptr)
+        return;
+    v->editMode = 0;
+    // The camera holds the lines' edit mode only when a line was written meanwhile: a look at the
+    // histogram that changed nothing writes nothing, and leaves the project unmodified.
+    if (m_graphic->Handle() != nullptr && parseUi != nullptr && m_graphic->WroteLines())
         parseUi->ApplyParamValue(m_graphic->Handle(), node);
-    }
 }
 
 void YdInterTitleHisrogramWidget::hideEvent(QHideEvent* event)

@@ -12,6 +12,7 @@
 #include "TVNCustomMenu.h"
 #include "YdBaseImageInterface.h"
 #include "YdCamSettingInterface.h"
+#include "YdCameraPutBack.h"
 #include "YdControlManager.h"
 #include "YdFileAccessThread.h"
 #include "YdHisrogramGrphic.h"
@@ -122,6 +123,8 @@ YfRenderWidget::YfRenderWidget(int nMode, QWidget* parent, bool bPaintOnly)
 
 YfRenderWidget::~YfRenderWidget()
 {
+    // A test-image mode still held stays for the camera's logout.
+    YdCameraPutBack::Disown(this);
     if (m_listening)
         YdListenManager::Instance()->RemoveListener(this);
     if (m_mode == 0 && !m_paintOnly) {

@@ -186,6 +186,9 @@ private:
     QWidget* OwnerHandle(int owner) const;
     void ApplyToOwner();
     void RefreshImageRoiParam(YdParseUIXml::ParamNode* node);
+    // The camera settings' page shows the node as the camera holds it, writing nothing (an edit
+    // cancelled, or one that took no region).
+    void ShowImageRoiParam(YdParseUIXml::ParamNode* node);
     // After every new picture: the image ROI's rectangle drawn before a picture of its recorded
     // size was shown is marked as made for the picture and drawn again once such a picture is.
     void RefreshImageRoiRect();
@@ -222,6 +225,9 @@ private:
     QImageManagerWidget* m_imageManager = nullptr;
     ImportTestImageThread* m_import = nullptr;
     bool m_testImagesLoaded = false;
+    // The test-image mode each camera had before the client switched it, while that switch is
+    // held to put back (YdCameraPutBack).
+    QHash<int, bool> m_foundTestImageMode;
     bool m_listening = false;
     int m_imageWidth = 1;
     int m_imageHeight = 1;

@@ -165,7 +165,7 @@ void YfRenderWidget::ExecCamSettingAction(int action, ParamNode* node)
             if (page.Gone())
                 break;
             SetRoiNode(2, node);
-            RefreshImageRoiParam(node);
+            ShowImageRoiParam(node);
         } else {
             if (m_roiOperate)
                 m_roiOperate->show();

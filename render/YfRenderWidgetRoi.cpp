@@ -237,6 +237,14 @@ void YfRenderWidget::RefreshImageRoiParam(ParamNode* node)
         parseUi->ApplyParamValue(page->GetParamHandle(), node);
 }
 
+void YfRenderWidget::ShowImageRoiParam(ParamNode* node)
+{
+    IYdParseUIXmlInterface* parseUi = YdUtilInteface::GetParseUIXmlInterface();
+    YdCamSettingInterface* page = YdUtilInteface::GetCamSettingInterface();
+    if (parseUi != nullptr && page != nullptr)
+        parseUi->UpdateParamUI(page->GetParamHandle(), node);
+}
+
 void YfRenderWidget::RefreshImageRoiRect()
 {
     if (m_roiOwner != 2 || m_roiOperate == nullptr || !m_roiOperate->isVisible())
@@ -271,10 +279,10 @@ void YfRenderWidget::OnDrawShapeDone(int nShapeType, int nIndex)
         m_render->GetRects(rects, 4103);
         auto* image = dynamic_cast<YdParseUIXml::ImageROIParamValue*>(node->value);
         if (rects.isEmpty()) {
-            RefreshImageRoiParam(node);
+            ShowImageRoiParam(node);
         } else if (m_render->GetQImage().isNull()) {
             TVNCustomMessageBox::error(this, tr("No image."));
-            RefreshImageRoiParam(node);
+            ShowImageRoiParam(node);
         } else if (image != nullptr && YdUtilInteface::GetCamSettingInterface() != nullptr) {
             const RectShape& r = rects.first();
             image->edit[0] = r.x;
@@ -522,8 +530,12 @@ void YfRenderWidget::OnImageROIFinish()
 
 void YfRenderWidget::OnImageROICancel()
 {
-    if (m_roiOwner == 2 && m_roiNode != nullptr && RoiNodeAlive())
-        RefreshImageRoiParam(m_roiNode);
+    // Cancel writes nothing: the page shows again what the camera holds, the region drawn goes.
+    if (m_roiOwner != 2)
+        return;
+    if (m_roiNode != nullptr && RoiNodeAlive())
+        ShowImageRoiParam(m_roiNode);
+    ResetRoiEdit(4103);
 }
 
 void YfRenderWidget::AdjustNode(int owner, ParamNode* node)

@@ -1,7 +1,7 @@
 // Saved pictures: the result painted into a copy of a frame, written through a temporary file.
 #include "YfRenderWidget.h"
 
-#include "OwnFile.h"
+#include "SaveFile.h"
 
 #include "IYdDeviceControl.h"
 #include "PLXRender.h"
@@ -11,7 +11,6 @@
 #include "YdUtilInteface.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <mutex>
 
 namespace {
@@ -65,14 +64,14 @@ bool YfRenderWidget::PaintResultToFile(const QString& path, const QImage& image,
     if (format.isEmpty())
         format = QStringLiteral("JPG");
     const bool jpeg = format == QLatin1String("JPG") || format == QLatin1String("JPEG");
-    QSaveFile file(path);
-    // Through trusted folders only (SysPort::OwnFile): another user's link, a pipe or a device
-    // in the file's place is left as it is.
-    if (!SysPort::OwnFile::Usable(SysPort::OwnFile::CheckWrite(path)) || !file.open(QIODevice::WriteOnly))
+    // Made in the folder as it was checked (SysPort::SaveFile): another user's link, a pipe or a
+    // device in the file's place is left as it is, and a folder swapped meanwhile is not followed.
+    SysPort::SaveFile file(path);
+    if (!file.open())
         return false;
     if (!picture.save(&file, format.toLatin1().constData(), jpeg ? 95 : -1)) {
-        file.cancelWriting();
+        file.Cancel();
         return false;
     }
-    return file.commit();
+    return file.Commit();
 }

@@ -6,6 +6,7 @@
 #include "ImportTestImageThread.h"
 #include "QImageManagerWidget.h"
 #include "TVNCustomMessageBox.h"
+#include "YdCameraPutBack.h"
 #include "YdCoreLog.h"
 #include "YdWriteTicket.h"
 #include "YdWindowTickets.h"
@@ -17,7 +18,32 @@ bool YfRenderWidget::SetTestImageMode(bool on)
     IYdDeviceControl* device = GetBoundDevice();
     if (device == nullptr)
         return true;
-    return device->SetTestImageMode(on);
+    const int camera = BoundCameraIndex();
+    // The mode the camera had before the client's first switch is the one it is left in: its
+    // Image Mode and the windows that take the live image for a while switch it back and forth.
+    if (!YdCameraPutBack::Holds(this, camera)) {
+        CAMERA_RUN_STATE state;
+        state.bImageMode = !on;
+        device->GetRunStatus(&state);
+        m_foundTestImageMode.insert(camera, state.bImageMode);
+    }
+    const bool found = m_foundTestImageMode.value(camera);
+    if (on != found) {
+        // Held before the call: a camera that answers late may take it all the same.
+        YdCameraPutBack::Hold(this, camera,
+                              QStringLiteral("the test-image mode %1 (the image view's Image Mode or a window "
+                                             "that took the live image)")
+                                  .arg(on ? 1 : 0),
+                              [found](IYdDeviceControl* shown) {
+                                  shown->StopRunMode();
+                                  shown->SetTestImageMode(found);
+                              });
+    }
+    if (!device->SetTestImageMode(on))
+        return false;
+    if (on == found && YdCameraPutBack::Release(this, camera))
+        m_foundTestImageMode.remove(camera);
+    return true;
 }
 
 void YfRenderWidget::SetCurRunIndex(int index)

@@ -73,6 +73,7 @@ void YgInterCustomHistogramGraphic::SetHistData(QWidget* handle, ParamNode* node
         if (handle != nullptr)
             connect(handle, &QObject::destroyed, this, &YgInterCustomHistogramGraphic::OnParamPageDestroyed);
     }
+    m_wroteLines = false;
     HistDataParamValue* v = ValueOf(node);
     if (v == nullptr) {
         m_firstShown = m_secondShown = false;
@@ -150,6 +151,7 @@ void YgInterCustomHistogramGraphic::CommitLines(QWidget* handle, ParamNode* node
     v->firstKey = first;
     if (second >= 0 && second >= first)
         v->width = qMax(second - first, 1);
+    m_wroteLines = true;
     parseUi->ApplyParamValue(handle, node);
 }
 

@@ -33,6 +33,8 @@ public:
     int BandTop() const { return m_bandTop; }
     int BandBottom() const { return m_bandBottom; }
     QWidget* Handle() const { return m_handle.data(); }
+    // A line was written to the camera since the histogram was last shown.
+    bool WroteLines() const { return m_wroteLines; }
     // The kept node lives in its parameter page: none once the page is gone.
     YdParseUIXml::ParamNode* Node() const { return m_handle ? m_node : nullptr; }
     int KeyToPos(int key) const;
@@ -57,6 +59,7 @@ private:
     int m_threshold = 0;
     int m_bandTop = 100, m_bandBottom = 100;
     int m_firstKey = -1, m_secondKey = -1;
+    bool m_wroteLines = false;
     YdParseUIXml::ParamNode* m_node = nullptr;
     QPointer<QWidget> m_handle;
 };

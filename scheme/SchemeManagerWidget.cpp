@@ -340,9 +340,17 @@ bool SchemeManagerWidget::ConfirmSaveScheme(int mode)
     return connected && dialog.exec() == 1 && asked.Device() != nullptr;
 }
 
+void SchemeManagerWidget::StopRunPage()
+{
+    // The run page stops and starts its counts and picture again, for the camera it shows only:
+    // the window keeps to the camera it opened for, whichever is current now.
+    if (m_cameraIndex == YdControlManager::CameraFor(-1))
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN);
+}
+
 void SchemeManagerWidget::OnCreateScheme()
 {
-    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN);
+    StopRunPage();
     IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(m_cameraIndex);
     YdAnswerTarget::NoteSchemeLoad(device);
     if (device == nullptr) {
@@ -458,10 +466,7 @@ void SchemeManagerWidget::OnCopyScheme(QString strSchemeName)
 
 void SchemeManagerWidget::OnSigCopyScheme(QString strSchemeName, QString strDstSchemeName)
 {
-    // Only a copy of the loaded scheme stops its run; another scheme's copy leaves the run page
-    // (its counters and picture) alone.
-    if (strSchemeName == GetCurrentSchemeName())
-        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN);
+    StopRunPage();
     if (YdControlManager::Instance()->GetDevice(m_cameraIndex) == nullptr) {
         ShowError(tr("Copying project failed."));
         return;

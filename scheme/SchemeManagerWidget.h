@@ -113,6 +113,8 @@ private:
     void StartFileTransfer(bool importing);
     // detail: the camera's reason, shown under the text when there is one.
     void ShowError(const QString& text, const QString& detail = QString());
+    // Before a project is created or copied (message 32): the run page stops, its counts at 0.
+    void StopRunPage();
     // The window, its list and its workers show and write to this camera.
     void BindCamera(int index);
 

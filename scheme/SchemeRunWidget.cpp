@@ -1,13 +1,12 @@
 #include "SchemeRunWidget.h"
 
-#include "OwnFile.h"
+#include "SaveFile.h"
 
 #include <algorithm>
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -30,6 +29,8 @@
 #include "TVNCustomPushButton.h"
 #include "ToolListWidget.h"
 #include "TVNCustom.h"
+#include "YdCameraEnd.h"
+#include "YdCameraPutBack.h"
 #include "YdControlManager.h"
 #include "YdGatedDeviceControl.h"
 #include "YdCoreLog.h"
@@ -106,10 +107,13 @@ SchemeRunWidget::SchemeRunWidget(QWidget* parent)
     setAttribute(Qt::WA_StyledBackground);
     cSetBackgroundColor(QStringLiteral("#181B20"));
     YdListenManager::Instance()->AddListener(this, 1);
+    // A camera's end waits for its frames still decoding here (their masks read its tools).
+    YdCameraEnd::SetFramesQuiet(this, [this] { m_decode.WaitIdle(); });
 }
 
 SchemeRunWidget::~SchemeRunWidget()
 {
+    YdCameraEnd::ClearFramesQuiet(this);
     UnInit();
     m_decode.Drop();
     YdListenManager::Instance()->RemoveListener(this);
@@ -480,8 +484,10 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
     static const char kFunction[] = "SchemeRunWidget::OnRunMode";
     switch (mode) {
     case RUN_MODE_STOP:
-        if (!stateOnly)
+        if (!stateOnly) {
             camera->StopRunMode();
+            ReleaseWindowRun();
+        }
         ShowStoppedButtons();
         YdListenManager::Instance()->Broadcast(YD_MSG_RUN_STOPPED);
         BroadcastCameraKey(YD_MSG_CAMERA_RUN_STOPPED, camera);
@@ -506,6 +512,8 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
         break;
     case RUN_MODE_CONTINUOUS:
         AttachResultCallback(camera);
+        if (!m_runForWindow)
+            ReleaseWindowRun();
         if (stateOnly || camera->StartRun(true)) {
             ShowRunningButtons();
             BroadcastCameraKey(YD_MSG_CAMERA_RUN_CONTINUOUS, camera);
@@ -516,6 +524,8 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
         break;
     case RUN_MODE_CURRENT_MODULE:
         AttachResultCallback(camera);
+        if (!stateOnly)
+            HoldWindowRun("one module's run");
         if (!stateOnly && !camera->RunSingleModule())
             YD_CORE_LOG(5, kFunction, "RunSingleModule Failed %0x", unsigned(camera->GetLastErrorCode()));
         break;
@@ -529,6 +539,8 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
         // is the picture left to show (not a camera picture counted before the reset).
         ResetCounters(true, previous == RUN_MODE_CONTINUOUS || previous == RUN_MODE_CURRENT_MODULE);
         AttachResultCallback(camera);
+        if (!stateOnly)
+            HoldWindowRun("the base image's run");
         if (!stateOnly && !camera->RunBaseImageMode())
             YD_CORE_LOG(5, kFunction, "RunBaseImageMode Failed %0x", unsigned(camera->GetLastErrorCode()));
         break;
@@ -540,6 +552,28 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
     }
     if (restartInfoTimer && previous == RUN_MODE_CONTINUOUS && YdUtilInteface::GetRunMode() == RUN_MODE_STOP)
         StartInfoTimer();
+}
+
+void SchemeRunWidget::HoldWindowRun(const char* run)
+{
+    if (Camera() == nullptr)
+        return;
+    const int view = YdUtilInteface::GetViewState();
+    const char* window = view == VIEW_STATE_TOOL_EDITOR ? "a tool editor of the run page"
+                         : view == VIEW_STATE_EDIT      ? "the editing wizard"
+                                                        : "a window";
+    // Held before the call: a camera that answers late may take it all the same.
+    YdCameraPutBack::Hold(YdCameraPutBack::WindowRun(), YdUtilInteface::GetCurrentCameraIndex(),
+                          QStringLiteral("%1 for %2").arg(QLatin1String(run), QLatin1String(window)),
+                          [](IYdDeviceControl* device) {
+                              device->StopRunMode();
+                              device->ResetRunCounters();
+                          });
+}
+
+void SchemeRunWidget::ReleaseWindowRun()
+{
+    YdCameraPutBack::Release(YdCameraPutBack::WindowRun(), YdUtilInteface::GetCurrentCameraIndex());
 }
 
 void SchemeRunWidget::OnBtnRunClicked()
@@ -558,6 +592,7 @@ void SchemeRunWidget::OnBtnRunAllClicked()
         return;
     SetResultsEnabled(true);
     RegisterFrames(camera);
+    ReleaseWindowRun();
     if (camera->StartRunAll()) {
         YdUtilInteface::SetRunMode(RUN_MODE_CONTINUOUS);
         SetRunReason(RUN_REASON_USER);
@@ -654,9 +689,9 @@ bool SchemeRunWidget::ResetCounters(bool bNeedStopCamera, bool dropFramesOnTheir
     return true;
 }
 
-void SchemeRunWidget::OnRenderModeChanged()
+void SchemeRunWidget::OnRenderModeChanged(bool switchCamera)
 {
-    ChangeRunMode(RUN_MODE_STOP, false, true);
+    ChangeRunMode(RUN_MODE_STOP, !switchCamera, true);
     m_imageMode = YdUtilInteface::GetRenderMode() == RENDER_MODE_IMAGE;
     UpdateRuntimeInfo();
     m_btnRunOnce->setVisible(!m_imageMode);
@@ -752,6 +787,7 @@ void SchemeRunWidget::StartGrabbing()
     YdUtilInteface::SetRunMode(RUN_MODE_CONTINUOUS);
     m_btnEdit->setEnabled(HasEditPermission());
     AttachResultCallback(camera);
+    ReleaseWindowRun();
     if (camera->StartRun(false)) {
         ShowRunningButtons();
         SetRunReason(RUN_REASON_SCHEME_SWITCH);
@@ -769,6 +805,7 @@ void SchemeRunWidget::StopRunning()
     if (camera == nullptr)
         return;
     camera->StopRun();
+    ReleaseWindowRun();
     m_btnRunOnce->setEnabled(true);
     m_btnRunAll->setEnabled(true);
     SetRunButtonRunning(false);
@@ -1142,16 +1179,16 @@ void SchemeRunWidget::DumpFrameData(int totalCount, const char* data, int length
 {
     static const char kFunction[] = "SchemeRunWidget::DumpFrameData";
     const QString path = ZRNInterface::userDataPath() + QStringLiteral("/TotalNum_%1_FrameData.jpg").arg(totalCount);
-    QSaveFile file(path);
-    // Through trusted folders only (SysPort::OwnFile): another user's link, a pipe or a device
-    // in the file's place is left as it is.
-    if (!SysPort::OwnFile::Usable(SysPort::OwnFile::CheckWrite(path)) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Made in the folder as it was checked (SysPort::SaveFile): another user's link, a pipe or a
+    // device in the file's place is left as it is.
+    SysPort::SaveFile file(path);
+    if (!file.open()) {
         YD_CORE_LOG(5, kFunction, "File point is null.");
         return;
     }
-    if (file.write(data, length) != length || !file.commit()) {
+    if (file.write(data, length) != length || !file.Commit()) {
         YD_CORE_LOG(5, kFunction, "ferror error.");
-        file.cancelWriting();
+        file.Cancel();
     }
 }
 
@@ -1176,7 +1213,11 @@ void SchemeRunWidget::notify(int messageId, void* param)
         break;
     }
     case YD_MSG_REQ_RUN_CAMERA_IMAGE:
+        // Also where the camera runs already (the user's run the wizard took over).
+        HoldWindowRun("the live image's run");
+        m_runForWindow = true;
         ChangeRunMode(RUN_MODE_CONTINUOUS, false, true);
+        m_runForWindow = false;
         break;
     case YD_MSG_REQ_RUN_ONCE:
         ChangeRunMode(RUN_MODE_ONCE, false, true);
@@ -1199,7 +1240,10 @@ void SchemeRunWidget::notify(int messageId, void* param)
         break;
     case YD_MSG_REQ_RESUME_CAMERA_IMAGE:
         ChangeRunMode(RUN_MODE_STOP, false, false);
+        HoldWindowRun("the live image's run");
+        m_runForWindow = true;
         ChangeRunMode(RUN_MODE_CONTINUOUS, false, true);
+        m_runForWindow = false;
         break;
     case YD_MSG_SCHEME_SWITCH_STARTED: {
         if (param == nullptr)
@@ -1219,7 +1263,7 @@ void SchemeRunWidget::notify(int messageId, void* param)
         m_decode.Reselect();
         break;
     case YD_MSG_RENDER_MODE_CHANGED:
-        OnRenderModeChanged();
+        OnRenderModeChanged(param == nullptr || *static_cast<bool*>(param));
         break;
     case YD_MSG_REQ_STOP_CONTINUOUS_RUN:
         ChangeRunMode(RUN_MODE_STOP, false, true);

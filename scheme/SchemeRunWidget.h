@@ -137,7 +137,9 @@ public slots:
     void OnBtnEditSchemeClicked();
     void OnBtnShowCfgResultClicked();
     void OnBtnShowPlotClicked();
-    void OnRenderModeChanged();
+    // switchCamera false: the client's own state follows (a logout, a login), the camera is not
+    // called.
+    void OnRenderModeChanged(bool switchCamera);
     void OnSigNotifySchemeResult(QVariant vecResult);
     void OnUpdateRunInfoTimeout();
     // The zoom of the view the frames are shown in: pictures are made at the size drawn.
@@ -179,6 +181,12 @@ private:
     bool ResetCounters(bool bNeedStopCamera, bool dropFramesOnTheirWay);
     bool Init();
     void ChangeRunMode(int mode, bool stateOnly, bool restartInfoTimer);
+    // A window has the camera run for it (the base image, one module, or the live image for the
+    // editing wizard's Camera step): what its close would do is held to put back (StopRunMode and
+    // ResetRunCounters), for the camera's logout or the client's end should it not close first.
+    void HoldWindowRun(const char* run);
+    // The camera runs no window's run any more: stopped by the page, or running the user's.
+    void ReleaseWindowRun();
     bool InitUI();
     bool InitLayout();
     bool InitConnections();
@@ -262,6 +270,8 @@ private:
     static constexpr int kLateFrameTicks = 8;
     int m_lateFrameTicks = 0;   // extra polls granted to a frame still on its way
     int m_lastRunMode = -1;
+    // The continuous run asked now is a window's (the editing wizard's live image), not the user's.
+    bool m_runForWindow = false;
     LatestFrameSlot m_latest;
     SOLUTION_RESULT m_cardResult;                 // the result the cards show
     std::atomic<int> m_framesWithoutPicture{0};  // counted on the camera's callback thread

@@ -807,6 +807,18 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>SystemSettingDlg</name>
     <message>
+        <source>The autostart entry %1 was not written by QX-Kavrin: it may start another program or hold settings of your own.
+Replace it with QX-Kavrin's entry?</source>
+        <translation>启动项 %1 并非由 QX-Kavrin 写入：它可能启动其他程序，或包含您自己的设置。
+是否用 QX-Kavrin 的启动项替换它？</translation>
+    </message>
+    <message>
+        <source>The autostart entry %1 was not written by QX-Kavrin: it may hold settings of your own.
+Remove it?</source>
+        <translation>启动项 %1 并非由 QX-Kavrin 写入：它可能包含您自己的设置。
+是否删除它？</translation>
+    </message>
+    <message>
         <source>Auto Launch could not be switched on: the entry %1 could not be written: %2.
 The client will not start with the session.</source>
         <translation>无法开启开机自启动：无法写入启动项 %1：%2。
@@ -1298,6 +1310,10 @@ Changes made to them in this window (projects, passwords, camera settings) count
     <message>
         <source>FTP service</source>
         <translation>FTP服务</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is damaged and read-only: it is left as it is, and changed settings are not saved.</source>
+        <translation>设置文件 %1 已损坏且为只读：该文件保持原样，更改的设置不会被保存。</translation>
     </message>
     <message>
         <source>The settings file %1 is damaged and no copy of it could be kept: it is left as it is, and changed settings are not saved.</source>

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QMouseEvent>
+#include <QTabletEvent>
 #include <QHash>
 #include <QPointer>
 #include <QThread>
@@ -191,9 +193,13 @@ bool IsUserEvent(QEvent::Type type)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
     // a drag the user ends (a card dropped) acts on what the window showed when it began
     case QEvent::DragEnter:
     case QEvent::DragMove:
+    case QEvent::DragLeave:
     case QEvent::Drop:
         return true;
     default:
@@ -201,10 +207,23 @@ bool IsUserEvent(QEvent::Type type)
     }
 }
 
+// The same for an event as delivered: a move with a button held goes on with what the press
+// began (a drag starts in it, a range's handle follows it).
+bool IsUserInput(const QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseMove)
+        return static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton;
+    if (type == QEvent::TabletMove)
+        return static_cast<const QTabletEvent*>(event)->buttons() != Qt::NoButton;
+    return IsUserEvent(type);
+}
+
 bool StartsUserAction(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress
-           || type == QEvent::Wheel || type == QEvent::ContextMenu || type == QEvent::TouchBegin;
+           || type == QEvent::Wheel || type == QEvent::ContextMenu || type == QEvent::TouchBegin
+           || type == QEvent::TabletPress;
 }
 
 // Boxes and progress windows are answered or ended by the work they stand for, which checks
@@ -354,14 +373,15 @@ std::shared_ptr<YdWriteTicket> YdWindowTickets::ForEvent(QObject* receiver, QEve
     if (type == QEvent::Show && object == receiver && widget->isWindow() && !event->spontaneous())
         StampShown(widget);
     // Taken by the kept event itself, not by what its handling goes on to (a dialog's loop).
-    if (t_keptInput && IsUserEvent(type))
+    const bool byTheUser = IsUserInput(event);
+    if (t_keptInput && byTheUser)
         return std::move(t_keptInput);
-    Stamp* stamp = StampForEvent(widget, IsUserEvent(type));
+    Stamp* stamp = StampForEvent(widget, byTheUser);
     if (stamp == nullptr)
         return nullptr;
     if (!stamp->follows)
         return stamp->ticket;
-    if (!IsUserEvent(type))
+    if (!byTheUser)
         return nullptr;
     // A new ticket, not the old one renewed: work still under way (a handler in a nested loop)
     // keeps the ticket it started with.

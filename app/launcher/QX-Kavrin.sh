@@ -1,6 +1,13 @@
-#!/usr/bin/env bash
+#!/usr/bin/env -S --block-signal=INT,TERM,HUP bash
 # Starts the client from its application folder with the environment it expects. ./run.sh and the
 # autostart entry written by System Settings both start the program through this script.
+#
+# The stops (Ctrl+C, a TERM, a HUP) are held (blocked, by env above) from the script's first line
+# to the program it makes way for, whose first line holds them in its turn: the kernel keeps a
+# held signal across exec, where a handler of this script's would be dropped. A stop that comes
+# meanwhile waits for that program (the relay says it ends before the client started; the client
+# ends in order), instead of killing the process by the default action while the client is still
+# loading its libraries.
 set -euo pipefail
 # What this script and the client create (data, log, settings) is for this user only.
 umask 077
@@ -8,8 +15,8 @@ umask 077
 # the script by SIGPIPE, which would leave the virtual display behind and lose the client's
 # status. The client catches SIGPIPE itself, so the programs it starts get the default back.
 trap '' PIPE
-# A stop before the client or the relay runs (nothing has been started yet): said, and an orderly
-# end. The program this script makes way for takes the stops over from its first moment.
+# Where the stops were not held above (the script run as `bash QX-Kavrin.sh`): a stop before the
+# client or the relay runs (nothing has been started yet) is said, and an orderly end.
 stoppedEarly() {
   echo "QX-Kavrin: stopped before the client started; nothing was changed." >&2
   exit 0

@@ -42,29 +42,23 @@ bool readExactly(const QByteArray& asked, unsigned char* out, int size)
 }
 
 // Writes a fresh secret under a temporary name (with the mark of the client's own writes, so
-// that what a kill left is removed at the next start) and links it into place, so a reader never
-// sees a half-written key and two first uses agree on one secret.
+// that what a kill left is removed at the next start) in the folder as it was checked, and links
+// it into place there, so a reader never sees a half-written key and two first uses agree on one
+// secret. Nothing is made below a folder that is not trusted, nor where a link is not followed;
+// a key kept elsewhere through a symbolic link is made at the link's target.
 bool create(const QByteArray& asked)
 {
-    // Nothing is made below a folder that is not trusted, nor where a link is not followed.
-    if (!SysPort::OwnFile::Usable(SysPort::OwnFile::Check(QFile::decodeName(asked))))
+    SysPort::SaveFile file(QFile::decodeName(asked));
+    if (!file.open())
         return false;
-    // A key kept elsewhere through a symbolic link is made at the link's target.
-    const QByteArray path = QFile::encodeName(SysPort::SaveFile::Resolved(QFile::decodeName(asked)));
     unsigned char secret[CryptoSecret::kSize];
     if (RAND_bytes(secret, sizeof secret) != 1)
         return false;
-    QByteArray tmp = QFile::encodeName(SysPort::SaveFile::TemporaryTemplate(QFile::decodeName(path)));
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        OPENSSL_cleanse(secret, sizeof secret);
-        return false;
-    }
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    // Straight to the descriptor: the secret is copied into no buffer of the file's.
     size_t done = 0;
     bool ok = true;
     while (done < sizeof secret) {
-        const ssize_t w = ::write(fd, secret + done, sizeof secret - done);
+        const ssize_t w = ::write(file.handle(), secret + done, sizeof secret - done);
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0) {
@@ -74,12 +68,8 @@ bool create(const QByteArray& asked)
         done += static_cast<size_t>(w);
     }
     OPENSSL_cleanse(secret, sizeof secret);
-    ok = ok && ::fsync(fd) == 0;
-    ::close(fd);
-    if (ok && ::link(tmp.constData(), path.constData()) != 0 && errno != EEXIST)
-        ok = false;
-    ::unlink(tmp.constData());
-    return ok;
+    bool existed = false;
+    return ok && (file.CommitNew(&existed) || existed);
 }
 
 } // namespace

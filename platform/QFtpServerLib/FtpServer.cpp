@@ -4,6 +4,7 @@
 #include <QtCore/QThread>
 
 #include "FtpServerWorker.h"
+#include "OwnFile.h"
 
 FtpServer::FtpServer(QObject* parent, const QString& rootPath, int port, const QString& userName,
                      const QString& password, bool readOnly, bool onlyOneIpAllowed, const FtpServerLimits& limits)
@@ -24,6 +25,10 @@ FtpServer::FtpServer(QObject* parent, const QString& rootPath, int port, const Q
         qWarning("FtpServer: %s", qPrintable(m_error));
         return;
     }
+
+    // What the cameras upload is made below the folder the user chose, held to the client's rule
+    // there (another user's link or file in an upload's place is refused), as for the pictures.
+    SysPort::OwnFile::AddChosen(QFileInfo(rootPath).canonicalFilePath());
 
     FtpServerWorker::Config config;
     config.root = rootPath;

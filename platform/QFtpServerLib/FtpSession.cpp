@@ -1,6 +1,7 @@
 #include "FtpSession.h"
 
 #include "OwnFile.h"
+#include "SaveFile.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -14,7 +15,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
-#include <QtCore/QTemporaryFile>
 #include <QtCore/QTimer>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
@@ -528,11 +528,11 @@ void FtpSession::BeginTransfer(Transfer kind, const QString& arg)
             Reply(550, QStringLiteral("Cannot write the file."));
             return;
         }
-        const QFileInfo info(m_target);
-        // Hidden next to the target, renamed over it after the last byte.
-        m_temp = new QTemporaryFile(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"), this);
-        // Private, as every file the client writes: the stored file is readable by its owner only.
-        if (!m_temp->open() || !m_temp->setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        // Hidden next to the target in its folder as it was checked, renamed over it there after
+        // the last byte (SysPort::SaveFile); private, as every file the client writes.
+        m_temp = new SysPort::SaveFile(m_target);
+        m_temp->setParent(this);
+        if (!m_temp->open()) {
             DropData();
             Reply(550, QStringLiteral("Cannot write the file."));
             return;
@@ -656,15 +656,11 @@ void FtpSession::CommitUpload()
         DropData();
         return;
     }
-    const bool flushed = m_temp->flush();
-    const QString tempName = m_temp->fileName();
-    m_temp->close();
-    // rename(2) replaces the target in one step.
-    if (!flushed || std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(m_target).constData()) != 0) {
+    // The rename replaces the target in one step.
+    if (!m_temp->Commit()) {
         FinishTransfer(451, QStringLiteral("Cannot store the file; upload discarded."));
         return;
     }
-    m_temp->setAutoRemove(false);
     const QString stored = m_target;
     FinishTransfer(226, QStringLiteral("Transfer complete."));
     m_worker->NotifyFileReceived(stored);

@@ -12,7 +12,9 @@
 class QFile;
 class QTcpServer;
 class QTcpSocket;
-class QTemporaryFile;
+namespace SysPort {
+class SaveFile;
+}
 class QTimer;
 class FtpServerWorker;
 
@@ -100,5 +102,5 @@ private:
     bool m_started = false;
     QString m_target;        // local path of the transfer
     QFile* m_file = nullptr; // download source
-    QTemporaryFile* m_temp = nullptr; // upload in progress
+    SysPort::SaveFile* m_temp = nullptr; // upload in progress
 };

@@ -180,12 +180,7 @@ bool AutoStart::SetEntry(const QString& name, const QString& programPath, QStrin
     SaveFile f(path);
     if (!f.open())
         return fail(f.errorString());
-    QByteArray text;
-    text += "[Desktop Entry]\n";
-    text += "Type=Application\n";
-    text += "Name=" + escapeString(name).toUtf8() + "\n";
-    text += "Exec=" + QuoteExec(programPath).toUtf8() + "\n";
-    text += "X-GNOME-Autostart-enabled=true\n";
+    const QByteArray text = EntryText(name, programPath);
     if (f.write(text) != text.size()) {
         why = f.errorString();
         f.Cancel();
@@ -196,21 +191,51 @@ bool AutoStart::SetEntry(const QString& name, const QString& programPath, QStrin
     return true;
 }
 
+QByteArray AutoStart::EntryText(const QString& name, const QString& programPath)
+{
+    QByteArray text;
+    text += "[Desktop Entry]\n";
+    text += "Type=Application\n";
+    text += "Name=" + escapeString(name).toUtf8() + "\n";
+    text += "Exec=" + QuoteExec(programPath).toUtf8() + "\n";
+    text += "X-GNOME-Autostart-enabled=true\n";
+    return text;
+}
+
+bool AutoStart::IsWrittenFor(const QString& name, const QString& programPath)
+{
+    QByteArray bytes;
+    QString reason;
+    bool missing = false;
+    return OwnFile::Read(EntryPath(name), &bytes, &reason, &missing) && !missing && bytes == EntryText(name, programPath);
+}
+
+bool AutoStart::HasFile(const QString& name)
+{
+    const OwnFile::State state = OwnFile::Check(EntryPath(name));
+    return state.kind == OwnFile::Regular;
+}
+
 bool AutoStart::RemoveEntry(const QString& name, QString* reason)
 {
     const QString path = EntryPath(name);
-    const OwnFile::State state = OwnFile::Check(path);
-    if (state.kind == OwnFile::Missing)
+    OwnFile::Place place;
+    QString why;
+    const bool found = OwnFile::Locate(path, &place, &why);
+    if (place.state.kind == OwnFile::Missing)
         return true;
-    // Only an entry in trusted folders is removed (the entry itself, a link of the user's too);
-    // another user's link or folder on the way is left as it is.
-    if (state.kind == OwnFile::ForeignLink || state.kind == OwnFile::Untrusted || state.kind == OwnFile::Unreachable
-        || state.kind == OwnFile::LinkLoop) {
+    // Only an entry in trusted folders is removed (the entry itself, a link of the user's to one
+    // too); another user's link or folder on the way, and what is no regular file (a named pipe
+    // the user put there), are left as they are.
+    if (!found || place.state.kind != OwnFile::Regular) {
         if (reason != nullptr)
-            *reason = OwnFile::Reason(path, state);
+            *reason = found ? OwnFile::Reason(path, place.state) : why;
         return false;
     }
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
+    // The entry in the folder looked at (a link: the link itself, in the autostart folder).
+    const int done = place.state.linked ? ::unlink(QFile::encodeName(path).constData())
+                                        : ::unlinkat(place.Folder(), place.name.constData(), 0);
+    if (done != 0 && errno != ENOENT) {
         if (reason != nullptr)
             *reason = QString::fromLocal8Bit(std::strerror(errno));
         return false;

@@ -618,6 +618,68 @@ int OwnFile::OpenFolder(const QString& path, bool make, QString* reason)
     return fd;
 }
 
+QString OwnFile::Place::FolderPath() const
+{
+    return parentOf(state.at);
+}
+
+bool OwnFile::Locate(const QString& path, Place* place, QString* reason, bool make)
+{
+    *place = Place();
+    Walked walked;
+    const bool found = walk(path, make, &walked, &place->state);
+    if (!found) {
+        if (reason != nullptr)
+            *reason = place->state.kind == Missing ? systemReason(ENOENT) : Reason(path, place->state);
+        return false;
+    }
+    const int fd = walked.folder.release();
+    place->folder = std::shared_ptr<const int>(new int(fd), [](const int* held) {
+        ::close(*held);
+        delete held;
+    });
+    place->name = walked.name;
+    place->checked = walked.checked;
+    return true;
+}
+
+OwnFile::State OwnFile::LookAgain(const Place& place)
+{
+    State state;
+    state.at = place.state.at;
+    state.linked = place.state.linked;
+    if (!place.Valid()) {
+        state.kind = Unreachable;
+        state.errorNumber = EBADF;
+        return state;
+    }
+    struct stat info {};
+    if (::fstatat(place.Folder(), place.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        state.kind = errno == ENOENT ? Missing : Unreachable;
+        state.errorNumber = errno == ENOENT ? 0 : errno;
+        return state;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        state.kind = Unreachable;
+        state.errorNumber = EAGAIN;
+        return state;
+    }
+    state.kind = kindOf(info.st_mode);
+    state.mode = unsigned(info.st_mode);
+    if (place.checked) {
+        Rule rule;
+        {
+            QMutexLocker lock(&g_rulesLock);
+            rule.seam = g_ownerSeam;
+            rule.groupSeam = g_groupSeam;
+        }
+        if (!rule.trusted(rule.owner(state.at, info)))
+            untrusted(&state, state.at, S_ISDIR(info.st_mode) ? QStringLiteral("The folder %1 is another user's").arg(state.at)
+                                                              : QStringLiteral("The file is another user's"));
+    }
+    return state;
+}
+
 bool OwnFile::SetMode(const QString& path, unsigned mode, QString* reason)
 {
     State state;

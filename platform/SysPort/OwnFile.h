@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 struct group;
 struct passwd;
@@ -80,6 +81,33 @@ public:
     // The folder at path, trusted as above, made with its missing parents (each the owner's only,
     // 0700) when make. A descriptor of the folder (O_PATH), -1 with the reason.
     static int OpenFolder(const QString& path, bool make, QString* reason);
+
+    // Where a write of a file lands, found once: the folder that holds it (its descriptor, O_PATH),
+    // the file's name there and what stood there at the look. Writes made through it (openat,
+    // renameat, unlinkat: SaveFile, Open) act in the folder that was checked, whatever another
+    // user moves or swaps on the way since. Copies share the descriptor, closed with the last.
+    struct Place
+    {
+        std::shared_ptr<const int> folder;
+        QByteArray name;
+        // What stood at the name (at: the file's path, links followed).
+        State state;
+        // The file is held to the rule (below a top or a folder the user chose).
+        bool checked = false;
+        int Folder() const { return folder ? *folder : -1; }
+        bool Valid() const { return Folder() >= 0; }
+        // The folder's path as it was walked.
+        QString FolderPath() const;
+    };
+    // The place of path, its folders trusted from the top as Check trusts them (a link at the end
+    // followed as the rule allows; the folders on the way made, the owner's only, when make). False
+    // with the reason (Reason's words, the system's for a missing folder) when refused; what stands
+    // there is in place->state either way (a folder or a pipe there is found, not refused).
+    static bool Locate(const QString& path, Place* place, QString* reason, bool make = false);
+    // What stands at the place's name in its folder now, held to the rule as at the look: Missing,
+    // Regular (mode set), Untrusted for another user's file below a chosen folder or a top, or
+    // what else is there. A link where the look found none is Unreachable (EAGAIN): it changed.
+    static State LookAgain(const Place& place);
 
     // Gives this user's own folder or regular file at path the mode (its permission bits),
     // through a descriptor of what the walk checked, never by name: a link in its place, or

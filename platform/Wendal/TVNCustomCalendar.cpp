@@ -1,8 +1,12 @@
 #include "TVNCustomCalendar.h"
 
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
+
+#include "TVNCustom.h"
 
 TVNCustomCalendar::TVNCustomCalendar(QWidget* parent, int style) : TVNCustomWidget(parent, style)
 {
@@ -15,6 +19,12 @@ TVNCustomCalendar::TVNCustomCalendar(QWidget* parent, int style) : TVNCustomWidg
         e->setObjectName(name);
         e->setCalendarPopup(true);
         e->setDisplayFormat(m_format);
+        // The month view's header names the month and the year in the text colour on a ground of
+        // its own: the window around it may paint plain widgets in that colour (a white page).
+        e->calendarWidget()->setStyleSheet(QStringLiteral(
+            "QWidget#qt_calendar_navigationbar { background-color: #E8EEF9; }"
+            "QWidget#qt_calendar_navigationbar QToolButton { color: #1D2129; }"
+            "QWidget#qt_calendar_navigationbar QSpinBox { color: #1D2129; background-color: #FFFFFF; }"));
         connect(e, &QDateTimeEdit::dateTimeChanged, this, &TVNCustomCalendar::SigDateTimeChanged);
         return e;
     };
@@ -26,6 +36,7 @@ TVNCustomCalendar::TVNCustomCalendar(QWidget* parent, int style) : TVNCustomWidg
     l->addWidget(m_end, 1);
     m_dash->setVisible(m_range);
     m_end->setVisible(m_range);
+    ApplyLanguage();
     const QDateTime now = QDateTime::currentDateTime();
     m_start->setDateTime(now);
     m_end->setDateTime(now);
@@ -38,6 +49,24 @@ TVNCustomCalendar::TVNCustomCalendar(QWidget* parent, int style) : TVNCustomWidg
         if (m_range && dt < m_start->dateTime())
             m_start->setDateTime(dt);
     });
+}
+
+void TVNCustomCalendar::ApplyLanguage()
+{
+    const QLocale locale = TVNCustom::language() == TVNCustom::LanguageChinese
+                               ? QLocale(QLocale::Chinese, QLocale::China)
+                               : QLocale(QLocale::English, QLocale::UnitedKingdom);
+    for (QDateTimeEdit* e : {m_start, m_end}) {
+        e->setLocale(locale);
+        e->calendarWidget()->setLocale(locale);
+    }
+}
+
+void TVNCustomCalendar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        ApplyLanguage();
+    TVNCustomWidget::changeEvent(event);
 }
 
 QDateTime TVNCustomCalendar::clamp(const QDateTime& dt) const

@@ -31,7 +31,12 @@ public:
 signals:
     void SigDateTimeChanged();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The month view names months and days in the kit's language.
+    void ApplyLanguage();
     QDateTime clamp(const QDateTime& dt) const;
     bool m_range = true;
     QDateTimeEdit* m_start = nullptr;

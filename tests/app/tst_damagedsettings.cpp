@@ -10,6 +10,8 @@
 #include <memory>
 #include <thread>
 
+#include <sys/stat.h>
+
 using namespace MainWindowLogin;
 
 // The main window's start on a damaged or unreadable settings file (and log store): said with
@@ -253,6 +255,81 @@ private slots:
         QVERIFY(!QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("FtpServer/Enable").toBool());
         QVERIFY(QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("FtpServer/Password").toString()
                 != ZeFtpServerWidget::DefaultPassword());
+    }
+
+    // A damaged settings file the user made read-only is said as damaged too, with the settings
+    // that went back to their defaults, as a writable one is; it is left as it is (no copy kept,
+    // its bytes and mode unchanged) and what can still be read of it is used.
+    void readOnlyDamagedSettingsAreSaid_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("runMonitorRead");   // the line before the damage is still used
+        QTest::newRow("cut inside a line") << "cut" << "Multi-camera monitor (ConnectDelayTime, RunMonitor" << false;
+        QTest::newRow("a value its key cannot hold")
+            << "Port=2721>Port=abc" << "\nReset to their defaults, as their values were not valid: FTP service (Port)." << true;
+    }
+    void readOnlyDamagedSettingsAreSaid()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        QFETCH(bool, runMonitorRead);
+        const QString path = QLocalCfg::CfgFilePath();
+        const auto tidy = qScopeGuard([path] {
+            ::chmod(QFile::encodeName(path).constData(), 0600);
+            QLocalCfg::DestroyInstance();
+            QFile::remove(path);
+            QLocalCfg* cfg = QLocalCfg::GetInstance();
+            cfg->SetFtpPort(21);
+            cfg->SetRunMonitor(false);
+            cfg->SaveCfg();
+        });
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetFtpPort(2721);
+        cfg->SetRunMonitor(true);
+        QVERIFY(LocalLoginInfo::GetInstance()->SaveLoginInfo());
+        QVERIFY(cfg->SaveCfg());
+        QLocalCfg::DestroyInstance();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        if (damage == "cut") {
+            const int at = bytes.indexOf("Port=2721");
+            QVERIFY(at > 0);
+            bytes.truncate(at + 7);
+        } else {
+            QVERIFY(bytes.contains(damage.section('>', 0, 0).toLatin1()));
+            bytes.replace(damage.section('>', 0, 0).toLatin1(), damage.section('>', 1).toLatin1());
+        }
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+
+        cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg != nullptr);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY2(QTest::qWaitFor([&] { return !TVNCustomTest::Messages().isEmpty(); }, 5000),
+                 "the message about the damaged settings file");
+        const QString text = TVNCustomTest::Messages().first().text;
+        QVERIFY2(text.startsWith(QString("The settings file %1 is damaged and read-only: it is left as it is, and changed "
+                                         "settings are not saved.")
+                                     .arg(QDir::toNativeSeparators(path))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(said), qPrintable(text));
+        QCOMPARE(text.count(QDir::toNativeSeparators(path)), 1);
+        // What could be read is used; the file is as it was.
+        QCOMPARE(cfg->GetRunMonitor(), runMonitorRead);
+        QCOMPARE(QDir(ZRNInterface::programDataPath()).entryList({"LocalConfig.ini.damaged-*"}, QDir::Files), QStringList());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        file.close();
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), 0444);
     }
 
     // A settings file that cannot be read (a folder in its place) is said at start with the

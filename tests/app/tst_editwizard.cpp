@@ -5,7 +5,9 @@
 
 #include <QtTest>
 
+#include <QDrag>
 #include <QListWidget>
+#include <QTimer>
 #include <QScrollBar>
 #include <QStackedWidget>
 
@@ -28,13 +30,17 @@
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "ToolApplicateWidget.h"
+#include "ToolBasicItem.h"
 #include "ToolItemListWidget.h"
 #include "VextraClient.h"
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
 #include "YdEditStepWidget.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
+#include "YdWriteTicket.h"
 #include "ZRNInterface.h"
 #include "helpers/ClientTestMain.h"
 #include "helpers/MainWindowSim.h"
@@ -43,6 +49,13 @@
 #include "helpers/SimCameras.h"
 
 namespace {
+// The writes the client made without a ticket (its fault listener).
+QStringList& FaultLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
 // Pictures of the main window at two screen sizes into $QXK_SCREENSHOT_DIR when that is set
 // (QXK_SCREENSHOT_LANG=CH: in Chinese); the window gets its size back afterwards.
 void Screenshot(QWidget* window, const QString& name)
@@ -416,6 +429,80 @@ private slots:
         QCOMPARE(central->PageStack()->currentWidget(), static_cast<QWidget*>(central->RunPage()));
         QVERIFY(!m_camera->IsSchemeModified());
         QCOMPARE(CameraTools(), before + QStringList{QStringLiteral("blob")});
+    }
+
+    // A tool card dragged in the tools step, as a person drags it (pressed, moved past the drag
+    // distance, let go with Escape): the drag's start is the user's act. Starting it on a card
+    // that is not the chosen one chooses that card and runs the project on the base image, which
+    // starts the camera's counts again; that reaches the camera as the user's, not as a write of
+    // no window. A drag of the chosen card changes nothing.
+    void draggingACardIsTheUsersAct_data()
+    {
+        QTest::addColumn<bool>("chosenBefore");
+        QTest::newRow("a card not chosen") << false;
+        QTest::newRow("the chosen card") << true;
+    }
+    void draggingACardIsTheUsersAct()
+    {
+        QFETCH(bool, chosenBefore);
+        YdWriteTicket::SetFaultListener([](const QString& line) { FaultLines().append(line); });
+        FaultLines().clear();
+        const auto noListener = qScopeGuard([] { YdWriteTicket::SetFaultListener(nullptr); });
+        m_window->TurnToSchemeEditWidget(false);
+        SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+        QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+        ToolItemListWidget* list = wizard->ToolsPage()->List();
+        QVERIFY(list->count() >= 2);
+        QWidget* viewport = list->viewport();
+        const int row = 1;
+        const QRect cell = list->visualItemRect(list->item(row));
+        const QPoint pressed = cell.topLeft() + QPoint(40, 20);
+        if (chosenBefore) {
+            QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, pressed);
+            QTRY_COMPARE(YdUtilInteface::GetCurrentModuleID(), list->CardAt(row)->GetToolID());
+        }
+        QVERIFY(YdUtilInteface::GetCurrentModuleID() != list->CardAt(row)->GetToolID() || chosenBefore);
+        // the base image's run stopped meanwhile, as another window asks (the counts then at 0)
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN);
+        QCOMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP));
+        YdSimWorld::Instance().ClearCallLog(YdSimWorld::Instance().CameraByIndex(1)->serial);
+        TVNCustomTest::ClearMessages();
+
+        // the drag ends with Escape once it runs (a drag of its own loop)
+        bool dragged = false;
+        QTimer escape;
+        escape.setInterval(5);
+        QObject::connect(&escape, &QTimer::timeout, list, [&] {
+            if (list->findChild<QDrag*>() == nullptr)
+                return;
+            dragged = true;
+            escape.stop();
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->windowHandle(), &key);
+        });
+        escape.start();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, pressed);
+        const QPoint moved = pressed + QPoint(0, 3 * QApplication::startDragDistance());
+        QCursor::setPos(viewport->mapToGlobal(moved));
+        // the view takes the first move for the beginning of a drag, the next one starts it
+        for (const QPoint& at : {pressed + QPoint(0, 1), moved}) {
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, pressed);
+        escape.stop();
+        QVERIFY(dragged || list->findChildren<QDrag*>().size() > 0);
+        QTRY_VERIFY2(list->findChildren<QDrag*>().isEmpty(), "the ended drag freed");
+
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), list->CardAt(row)->GetToolID());
+        QCOMPARE(FaultLines(), QStringList());
+        QCOMPARE(Calls("ResetRunCounters").size(), chosenBefore ? 0 : 1);
+        QCoreApplication::processEvents();   // a refusal's box is queued
+        QStringList boxes;
+        for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
+            boxes.append(m.text);
+        QCOMPARE(boxes, QStringList());
     }
 };
 

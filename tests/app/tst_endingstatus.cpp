@@ -19,13 +19,15 @@
 #include "YdControlPluginInterface.h"
 #include "YdMultiClient.h"
 #include "YdWorkerStop.h"
+#include "helpers/CameraRunState.h"
 #include "helpers/SimCameras.h"
 
 // The client ended as its program runs it (ClientStartup::Run with the ending's watch), in a
 // process of its own, with real dialog loops: no window asks or waits for an answer while it ends
 // (the monitor's close while its cells save pictures), so such an end is a clean one, status 0
-// within the limit. An end that leaves work undone (a worker stuck in a camera's call, so the
-// cameras are not logged out) says so: status 3 and "the end was cut short" in the log.
+// within the limit. An end that leaves work undone (a worker stuck in a camera's call, a camera
+// that does not answer its logout) says so: status 3 and "the end was cut short" in the log; the
+// cameras that answer are logged out all the same.
 namespace {
 
 const char kRowVariable[] = "QXK_TEST_ENDING_ROW";
@@ -40,6 +42,7 @@ struct Row
     int signalNumber = 0;   // 0: the window's Exit, answered Yes
     bool twice = false;     // the signal passed on twice at once (as `script` passes a TERM on)
     bool wayOut = false;    // the main window's close button once the loading window has waited past its bound
+    bool twoCameras = false; // camera 2 logged in as well
 };
 
 Row RowNamed(const QByteArray& name)
@@ -51,6 +54,7 @@ Row RowNamed(const QByteArray& name)
     row.waitList = name.startsWith("list");
     row.twice = name.contains("-twice");
     row.wayOut = name.endsWith("-wayout");
+    row.twoCameras = name.startsWith("two-");
     row.signalNumber = name.endsWith("-term") ? SIGTERM : name.endsWith("-int") ? SIGINT : 0;
     return row;
 }
@@ -105,6 +109,13 @@ private slots:
         // button asks "Exit now?", and Yes ends the client within the limit.
         QTest::newRow("the close button past the bound, Yes, the project list never comes")
             << QByteArray("list-wayout") << QStringLiteral("GetSchemeList") << 3;
+        // A camera that never answers its logout is left as it is, said; the other one is logged
+        // out meanwhile.
+        QTest::newRow("TERM, the camera never answers its Logout") << QByteArray("hold-term") << QStringLiteral("Logout") << 3;
+        QTest::newRow("TERM, two cameras, the first never answers its Logout")
+            << QByteArray("two-hold-term") << QStringLiteral("Logout@SIM0000001") << 3;
+        QTest::newRow("Exit, Yes, two cameras, the first never answers its Logout")
+            << QByteArray("two-hold-exit") << QStringLiteral("Logout@SIM0000001") << 3;
     }
     void ends()
     {
@@ -149,6 +160,9 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray lines = log.readAll();
         QVERIFY2(lines.contains("the end was cut short") == (status == ClientStartup::kCutShortStatus), lines.constData());
+        // The camera that answers was logged out within the end, beside the one that does not.
+        if (row.startsWith("two-"))
+            QVERIFY2(SaidAt(output, "out") > 0 && SaidAt(output, "out") <= finishedAt, output.constData());
     }
 
     // The child: the program's run, the row's steps once its main window and login dialog were
@@ -230,11 +244,14 @@ private slots:
                 // Real loops and a loading window that holds input, as in the running client.
                 if (row.wayOut)
                     TVNCustomTest::Enable(false);
-                if (!SimCameras::Login(1, QStringLiteral("Admin"))) {
+                if (!SimCameras::Login(1, QStringLiteral("Admin"))
+                    || (row.twoCameras && !SimCameras::Login(2, QStringLiteral("Admin")))) {
                     failed = "the camera's login";
                     end();
                     return;
                 }
+                if (row.twoCameras)
+                    window->OnSigLogin(2);
                 window->OnSigLogin(1);
                 if (row.monitor)
                     window->OnMultiCameraClicked();
@@ -257,6 +274,17 @@ private slots:
             end();
         });
         steps.start();
+        // Camera 2's Logout its last call while the end goes on: said with its time.
+        QTimer firstOut;
+        firstOut.setInterval(20);
+        QObject::connect(&firstOut, &QTimer::timeout, [&] {
+            if (!ending || !CameraRunState::CallsAfterLogout(QStringLiteral("SIM0000002")).isEmpty())
+                return;
+            firstOut.stop();
+            Say("out");
+        });
+        if (row.twoCameras)
+            firstOut.start();
 
         const int code = ClientStartup::Run();
         Say("ended");

@@ -1,8 +1,10 @@
-// The client ends (a stop from outside, or the window's Exit) while the user has windows open:
-// a list, menu or calendar open over a modal dialog ends with it and nothing freed is touched on
-// the way; a window that changed how the camera runs puts it back as it goes, for its own
-// project, before the cameras are logged out, and nothing it writes is taken for a fault of the
-// client.
+// The client ends (a stop from outside, the window's Exit, or its display lost) while the user
+// has windows open: a list, menu or calendar open over a modal dialog ends with it and nothing
+// freed is touched on the way; whatever window changed how a camera runs (a tool editor of the
+// run page, Image Mode, the editing wizard's steps, a tool's or a branch's position correction),
+// the camera is left as the client found it and then logged out, its Logout its last call, and
+// nothing written is taken for a fault of the client; a camera that does not answer holds only
+// itself.
 
 #include <QtTest>
 
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QProcess>
 #include <QSpinBox>
 
 #include <csignal>
@@ -23,10 +26,13 @@
 #include "CameraSettings.h"
 #include "CStepPushButton.h"
 #include "ClientStartup.h"
+#include "HeldCall.h"
 #include "IOSettings.h"
 #include "IYdDeviceControl.h"
+#include "QPrevTitleBar.h"
 #include "RaiseStop.h"
 #include "SchemeEditWidget.h"
+#include "SchemeRunWidget.h"
 #include "SchemeSwitchTableView.h"
 #include "StopSignals.h"
 #include "SystemSettingDlg.h"
@@ -34,6 +40,7 @@
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
+#include "TVNCustomSwitchButton.h"
 #include "TVNCustomTest.h"
 #include "TestWait.h"
 #include "ToolApplicateWidget.h"
@@ -42,11 +49,15 @@
 #include "ToolItemListWidget.h"
 #include "VextraClient.h"
 #include "YdCentralWindow.h"
+#include "YdCameraPutBack.h"
 #include "YdControlManager.h"
 #include "YdEditStepWidget.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
+#include "YdWorkerStop.h"
 #include "YdWriteTicket.h"
+#include "YfRenderWidget.h"
+#include "helpers/CameraRunState.h"
 #include "helpers/ClientTestMain.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
@@ -54,18 +65,53 @@
 namespace {
 
 const QString kSerial = QStringLiteral("SIM0000001");
+const QString kSecondSerial = QStringLiteral("SIM0000002");
+// The row a child process runs (the display's loss ends the services of its process for good).
+const char kChildRow[] = "QXK_TEST_DISPLAY_LOSS_ROW";
 
 enum class Way { Term, Int, Hup, Exit };
 
-// What reached the camera for this feature, value by value.
-QStringList Written(const QString& feature)
+// The windows and pages that change how the camera runs, each opened as a person opens it.
+enum class Window {
+    RunPageEditor,         // a tool's editor opened from the run page (its card double-clicked)
+    ImageMode,             // the image view's Image Mode tab
+    WizardBaseImage,       // Edit, then the wizard's Base Image step
+    WizardFromImageMode,   // the same on a camera the client found in its test-image mode
+    ToolCorrection,        // the Tools step, a branch's editor (its position correction page)
+    BranchCorrection,      // a branch's condition, its position correction ("Fixture")
+    BranchCorrectionTest   // the same with its Test running
+};
+
+struct WindowRow
 {
-    QStringList values;
-    for (const YdSimWorld::CallRecord& call : YdSimWorld::Instance().CallLog(kSerial)) {
-        if (call.operation == QLatin1String("SetIntValue") && call.arguments.contains(feature))
-            values << call.arguments.section(QLatin1Char(','), -1);
-    }
-    return values;
+    const char* name;
+    Window window;
+};
+
+const WindowRow kWindows[] = {
+    {"a tool editor of the run page", Window::RunPageEditor},
+    {"Image Mode", Window::ImageMode},
+    {"the wizard's Base Image step", Window::WizardBaseImage},
+    {"the wizard's Base Image step, the camera found in its test-image mode", Window::WizardFromImageMode},
+    {"a tool's position correction", Window::ToolCorrection},
+    {"a branch condition's position correction", Window::BranchCorrection},
+    {"a branch condition's position correction testing", Window::BranchCorrectionTest},
+};
+
+Window WindowNamed(const QByteArray& name)
+{
+    for (const WindowRow& row : kWindows)
+        if (name == row.name)
+            return row.window;
+    return Window::RunPageEditor;
+}
+
+QWidget* OpenToolEditor()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("YdToolEditor") && w->isVisible())
+            return w;
+    return nullptr;
 }
 
 QStringList Faults()
@@ -108,6 +154,93 @@ class tst_EndWithWindowsOpen : public QObject
             m_window->close();
             break;
         }
+    }
+
+    // The main window with camera 1 logged in as the Administrator (found in its test-image mode
+    // when asked); stops from outside end it.
+    bool Open(bool foundInImageMode = false)
+    {
+        YdSimWorld::Instance().Reset();
+        if (foundInImageMode)
+            YdSimWorld::Instance().CameraBySerial(kSerial)->Ext<YdSimRunState>()->SetImageMode(true);
+        m_window = MainWindowSim::OpenOnWorld(1, "Admin", QRect(0, 0, 1366, 768));
+        if (m_window == nullptr)
+            return false;
+        ClientStartup::ConnectStopSignals(*m_window);
+        return true;
+    }
+
+    // The camera took the window's change: waited for on the camera's side.
+    static bool Taken(const std::function<bool(const CameraRunState::State&)>& taken, const char* what)
+    {
+        return QXK_WAIT_FOR(taken(CameraRunState::Of(kSerial)), QString::fromLatin1(what), 15000);
+    }
+
+    // Opens the window as a person does and runs `inside` while it is open (from the loop of a
+    // window that runs its own). False when a step fails.
+    bool InWindow(Window window, const std::function<void()>& inside)
+    {
+        SchemeRunWidget* runPage = m_window->CentralWindow()->RunPage();
+        YfRenderWidget* view = m_window->CentralWindow()->RenderWidget();
+        switch (window) {
+        case Window::RunPageEditor: {
+            auto* cards = dynamic_cast<ToolItemListWidget*>(runPage->ToolItems());
+            if (!QXK_WAIT_FOR(cards != nullptr && cards->count() > 1, "the run page's tool cards", 15000))
+                return false;
+            QTest::mouseDClick(cards->CardAt(1), Qt::LeftButton);
+            if (OpenToolEditor() == nullptr
+                || !Taken([](const auto& s) { return s.runMode == YdSimRunState::BaseImage; },
+                          "the camera on its base image for the editor"))
+                return false;
+            break;
+        }
+        case Window::ImageMode:
+            QTest::mouseClick(view->GetTitleBar()->RenderModeSwitch()->cButton(1), Qt::LeftButton);
+            if (!Taken([](const auto& s) { return s.imageMode; }, "the camera in its test-image mode"))
+                return false;
+            break;
+        case Window::WizardBaseImage:
+        case Window::WizardFromImageMode:
+        case Window::ToolCorrection: {
+            m_window->TurnToSchemeEditWidget(false);
+            SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+            QTest::mouseClick(wizard->StepBar()->StepButton(window == Window::ToolCorrection ? 2 : 1), Qt::LeftButton);
+            if (!Taken([](const auto& s) { return s.runMode == YdSimRunState::BaseImage && !s.imageMode; },
+                       "the camera on its base image, out of its test-image mode"))
+                return false;
+            if (window == Window::ToolCorrection) {
+                // A branch's editor is its position correction's page.
+                const QList<ToolBranchItemWidget*> branches =
+                    wizard->ToolsPage()->List()->findChildren<ToolBranchItemWidget*>();
+                if (branches.size() != 1)
+                    return false;
+                QTest::mouseDClick(branches.first(), Qt::LeftButton);
+                if (!QXK_WAIT_FOR(OpenToolEditor() != nullptr, "the branch's editor", 15000))
+                    return false;
+            }
+            break;
+        }
+        case Window::BranchCorrection:
+        case Window::BranchCorrectionTest: {
+            const bool testing = window == Window::BranchCorrectionTest;
+            bool taken = false;
+            const bool ran = InPositionCorrection([&](BranchPosCorrectionWidget* correction) {
+                if (testing)
+                    QTest::mouseClick(correction->TestButton(), Qt::LeftButton);
+                taken = Taken(
+                    [testing](const auto& s) {
+                        return s.externAlgoRunMode == 1
+                            && s.runMode == (testing ? YdSimRunState::Single : YdSimRunState::BaseImage);
+                    },
+                    "the camera running the branch alone");
+                if (taken)
+                    inside();
+            });
+            return ran && taken;
+        }
+        }
+        inside();
+        return true;
     }
 
     // Opens the branch's condition dialog, turns its position correction on and opens that; runs
@@ -156,9 +289,6 @@ private slots:
         // (a menu's) ending at once: one round of the application's own loop clears that.
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
-        m_window = MainWindowSim::OpenLoggedIn(1, "Admin", QRect(0, 0, 1366, 768));
-        QVERIFY(m_window != nullptr);
-        ClientStartup::ConnectStopSignals(*m_window);
     }
     void cleanup()
     {
@@ -184,6 +314,7 @@ private slots:
     {
         QFETCH(QString, dialog);
         QFETCH(QString, popup);
+        QVERIFY(Open());
         const int faults = Faults().size();
         const char* kind = popup == QLatin1String("field menu")    ? "QMenu"
                            : popup == QLatin1String("date picker") ? "QCalendarPopup"
@@ -313,77 +444,157 @@ private slots:
         QCOMPARE(Faults().mid(faults), QStringList());
     }
 
-    // The position correction sets the camera's run mode while it is open. The client ends with
-    // it open, by a stop or by Exit: the mode is put back, for the position correction's own
-    // project, before the camera is logged out, and nothing is refused as the client's fault.
-    void endPutsTheRunModeBack_data()
+    // Every window that changes how the camera runs, every way of ending: the camera is left as
+    // the client found it (its run mode, its test-image mode, the position correction's mode,
+    // and its counts, which those windows' own close sets to 0 and which were 0 before), then
+    // logged out: the Logout is its last call. Nothing written is refused as the client's fault.
+    void endPutsTheCameraBack_data()
     {
         QTest::addColumn<int>("way");
-        QTest::addColumn<bool>("testing"); // its Test started
+        QTest::addColumn<QByteArray>("window");
         const QList<QPair<const char*, Way>> ways = {
             {"TERM", Way::Term}, {"Ctrl+C", Way::Int}, {"HUP", Way::Hup}, {"Exit", Way::Exit}};
-        for (const auto& way : ways) {
-            QTest::addRow("%s, position correction open", way.first) << int(way.second) << false;
-            QTest::addRow("%s, position correction testing", way.first) << int(way.second) << true;
-        }
+        for (const auto& way : ways)
+            for (const WindowRow& window : kWindows)
+                QTest::addRow("%s, %s", way.first, window.name) << int(way.second) << QByteArray(window.name);
     }
-    void endPutsTheRunModeBack()
+    void endPutsTheCameraBack()
     {
         QFETCH(int, way);
-        QFETCH(bool, testing);
-        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
-        QVERIFY(camera != nullptr);
-        const int branch = camera->FindModuleByType("ifmodule");
-        QVERIFY(branch > 0);
+        QFETCH(QByteArray, window);
+        const Window open = WindowNamed(window);
+        QVERIFY(Open(open == Window::WizardFromImageMode));
+        const CameraRunState::State before = CameraRunState::Of(kSerial);
         const int faults = Faults().size();
         bool ended = false;
-        QStringList whileOpen;
-        const bool ran = InPositionCorrection([&](BranchPosCorrectionWidget* correction) {
-            const QPointer<BranchPosCorrectionWidget> open(correction);
-            if (testing)
-                QTest::mouseClick(correction->TestButton(), Qt::LeftButton);
-            whileOpen = Written(QStringLiteral("ExternAlgoRunMode"));
-            YdSimWorld::Instance().ClearCallLog(kSerial);
-            End(Way(way));
-            ended = QXK_WAIT_FOR(YdControlManager::Instance()->GetDeviceIndexList().isEmpty(),
-                                 "the camera logged out by the end", 30000);
-        });
-        QVERIFY2(ran, "the position correction shown");
-        QCOMPARE(whileOpen, QStringList{"1"});
+        QVERIFY2(InWindow(open,
+                          [&] {
+                              End(Way(way));
+                              ended = QXK_WAIT_FOR(YdControlManager::Instance()->GetDeviceIndexList().isEmpty(),
+                                                   "the camera logged out by the end", 30000);
+                          }),
+                 window.constData());
         QVERIFY(ended);
         QVERIFY(QXK_WAIT_FOR(!m_window->isVisible(), "the main window closed by the end", 30000));
+        QVERIFY(!m_window->SkippedLogouts());
         QCOMPARE(Faults().mid(faults), QStringList());
-        // Put back before the logout.
-        QCOMPARE(Written(QStringLiteral("ExternAlgoRunMode")), QStringList{"0"});
-        int putBack = -1;
-        int logout = -1;
-        const QVector<YdSimWorld::CallRecord> calls = YdSimWorld::Instance().CallLog(kSerial);
-        for (int i = 0; i < calls.size(); ++i) {
-            if (calls.at(i).operation == QLatin1String("SetIntValue")
-                && calls.at(i).arguments.contains(QLatin1String("ExternAlgoRunMode")))
-                putBack = i;
-            else if (calls.at(i).operation == QLatin1String("Logout") && logout < 0)
-                logout = i;
-        }
-        QVERIFY2(putBack >= 0 && (logout < 0 || putBack < logout), "the run mode put back before the logout");
+        QCOMPARE(CameraRunState::Of(kSerial).Text(), before.Text());
+        QCOMPARE(CameraRunState::CallsAfterLogout(kSerial).join(QLatin1Char(' ')), QString());
+        QCOMPARE(YdCameraPutBack::Held(1), QStringList());
     }
 
-    // Runs last: the services' tear-down cannot be undone in this process. The display goes away
-    // with the position correction open: no window can close any more, and the mode is put back
-    // for it all the same before the camera goes.
-    void displayLossPutsTheRunModeBack()
+    // Two cameras, and camera 1 holds a call when the end comes: the end's own StopRunMode (its
+    // position correction testing), or a read the windows make (GetRuntimeInfo, a tool editor of
+    // the run page: its close reads it, and a read the window made before the end may still wait
+    // in the camera). Camera 2 is put back (its Image Mode) and logged out meanwhile;
+    // camera 1 is put back and logged out too where the end calls nothing it holds, else it is
+    // left, the end within its time is one that left a camera (cut short, said by the program's
+    // run), and once the call is let go it is put back and logged out all the same, in order.
+    void aSilentCameraHoldsOnlyItself_data()
     {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("TERM, the position correction testing holds its StopRunMode")
+            << int(Way::Term) << int(Window::BranchCorrectionTest) << "StopRunMode" << true;
+        QTest::newRow("Exit, the position correction testing holds its StopRunMode")
+            << int(Way::Exit) << int(Window::BranchCorrectionTest) << "StopRunMode" << true;
+        QTest::newRow("TERM, a tool editor of the run page, GetRuntimeInfo held")
+            << int(Way::Term) << int(Window::RunPageEditor) << "GetRuntimeInfo" << false;
+        QTest::newRow("Exit, a tool editor of the run page, GetRuntimeInfo held")
+            << int(Way::Exit) << int(Window::RunPageEditor) << "GetRuntimeInfo" << false;
+    }
+    void aSilentCameraHoldsOnlyItself()
+    {
+        QFETCH(int, way);
+        QFETCH(int, window);
+        QFETCH(QString, held);
+        QFETCH(bool, left);
+        QVERIFY(Open());
+        const CameraRunState::State firstBefore = CameraRunState::Of(kSerial);
+        // Camera 2 in Image Mode, then camera 1 current again.
+        QVERIFY(SimCameras::Login(2, "Admin"));
+        m_window->OnSigLogin(2);
+        const CameraRunState::State secondBefore = CameraRunState::Of(kSecondSerial);
+        QTest::mouseClick(m_window->CentralWindow()->RenderWidget()->GetTitleBar()->RenderModeSwitch()->cButton(1),
+                          Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(CameraRunState::Of(kSecondSerial).imageMode, "camera 2 in its test-image mode", 15000));
+        m_window->CameraCombo()->setCurrentIndex(0);
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        QElapsedTimer ending;
+        bool secondOut = false;
+        std::unique_ptr<HeldCall> hold;
+        QVERIFY(InWindow(Window(window), [&] {
+            hold = std::make_unique<HeldCall>(held + QLatin1Char('@') + kSerial, 60000);
+            ending.start();
+            End(Way(way));
+            secondOut = QXK_WAIT_FOR(CameraRunState::CallsAfterLogout(kSecondSerial).isEmpty()
+                                         && !YdControlManager::Instance()->GetDeviceIndexList().contains(2),
+                                     "camera 2 logged out while camera 1 holds a call", 30000);
+        }));
+        QVERIFY(secondOut);
+        QCOMPARE(CameraRunState::Of(kSecondSerial).Text(false), secondBefore.Text(false));
+        QVERIFY(QXK_WAIT_FOR(!m_window->isVisible(), "the main window closed by the end", 30000));
+        QVERIFY2(ending.elapsed() <= YdWorkerStop::kEndLimitMs, qPrintable(QString::number(ending.elapsed())));
+        QCOMPARE(m_window->SkippedLogouts(), left);
+        if (left) {
+            QCOMPARE(YdSimWorld::Instance().HeldCallsWaiting(held), 1);
+            QVERIFY(CameraRunState::Calls(kSerial).lastIndexOf(QStringLiteral("Logout"))
+                    < CameraRunState::Calls(kSerial).lastIndexOf(QStringLiteral("Login")));
+            hold->Release();
+        }
+        QVERIFY(QXK_WAIT_FOR(CameraRunState::CallsAfterLogout(kSerial).isEmpty(), "camera 1 logged out", 30000));
+        QCOMPARE(CameraRunState::Of(kSerial).Text(), firstBefore.Text());
+    }
+
+    // The display goes away with each window open: no window can close any more, and the camera
+    // is put back for it all the same and then logged out, within the end's time. In a process of
+    // its own each: the services' tear-down cannot be undone in a process.
+    void displayLossPutsTheCameraBack_data()
+    {
+        QTest::addColumn<QByteArray>("window");
+        for (const WindowRow& window : kWindows)
+            QTest::newRow(window.name) << QByteArray(window.name);
+    }
+    void displayLossPutsTheCameraBack()
+    {
+        if (qEnvironmentVariableIsSet(kChildRow))
+            QSKIP("runs in the parent only");
+        QFETCH(QByteArray, window);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kChildRow), QString::fromLatin1(window));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("displayLossInItsProcess"), QStringLiteral("-maxwarnings"), QStringLiteral("0")});
+        QVERIFY(child.waitForStarted(30000));
+        QVERIFY2(child.waitForFinished(240000), "the child did not end");
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : tst_EndWithWindowsOpen::displayLossInItsProcess()"), output.constData());
+    }
+    void displayLossInItsProcess()
+    {
+        if (!qEnvironmentVariableIsSet(kChildRow))
+            QSKIP("runs in a process of its own");
+        const Window open = WindowNamed(qgetenv(kChildRow));
+        QVERIFY(Open(open == Window::WizardFromImageMode));
+        const CameraRunState::State before = CameraRunState::Of(kSerial);
         const int faults = Faults().size();
         bool tornDown = false;
-        const bool ran = InPositionCorrection([&](BranchPosCorrectionWidget*) {
-            YdSimWorld::Instance().ClearCallLog(kSerial);
+        QElapsedTimer ending;
+        QVERIFY(InWindow(open, [&] {
+            ending.start();
             ClientStartup::EndAfterDisplayLoss(1);
             tornDown = YdControlManager::Instance() == nullptr;
-        });
-        QVERIFY2(ran, "the position correction shown");
+        }));
         QVERIFY(tornDown);
+        QVERIFY2(ending.elapsed() <= YdWorkerStop::kEndLimitMs, qPrintable(QString::number(ending.elapsed())));
         QCOMPARE(Faults().mid(faults), QStringList());
-        QCOMPARE(Written(QStringLiteral("ExternAlgoRunMode")), QStringList{"0"});
+        QCOMPARE(CameraRunState::Of(kSerial).Text(), before.Text());
+        QCOMPARE(CameraRunState::CallsAfterLogout(kSerial), QStringList());
     }
 };
 

@@ -323,9 +323,11 @@ private slots:
             m_window->OnStopRequested();
             return true;
         });
+        // Held as the window holds it: once the end begins the client's thread finds no camera.
+        IYdDeviceControl* camera = Camera();
         DEVICE_RUNTIME_INFO info;
-        QVERIFY(!Camera()->GetRuntimeInfo(&info));
-        QCOMPARE(Camera()->GetLastErrorCode(), YdGatedDeviceControl::kNotAnsweredCode);
+        QVERIFY(!camera->GetRuntimeInfo(&info));
+        QCOMPARE(camera->GetLastErrorCode(), YdGatedDeviceControl::kNotAnsweredCode);
         QVERIFY2(sinceStop.elapsed() < 1000, "the wait was not let go at once by the end");
         QCOMPARE(YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("GetRuntimeInfo")), 1);
         held.Release();

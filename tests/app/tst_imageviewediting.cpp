@@ -38,7 +38,10 @@
 #include "YdEditStepWidget.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
+#include "YdHisrogramGrphic.h"
+#include "YdInterTitleHisrogramWidget.h"
 #include "YdRoiOperateWidget.h"
+#include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
 #include "helpers/ImageViewMouse.h"
@@ -812,6 +815,65 @@ private slots:
         QVERIFY(rects[0].madeForShownImage);
         QVERIFY(Near(QRectF(rects[0].x, rects[0].y, rects[0].w, rects[0].h), drawn));
         QTest::mouseClick(View()->GetRoiOperate()->findChild<QWidget*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    }
+
+    // An editor of the image view left without a change writes nothing and leaves the project
+    // unmodified: the camera step's Region Edit ended with Cancel, and a tool's histogram shown
+    // and closed. Exit Edit then asks nothing.
+    void leftWithoutAChangeWritesNothing_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("Region Edit, Cancel") << "region";
+        QTest::newRow("histogram shown and closed") << "histogram";
+    }
+    void leftWithoutAChangeWritesNothing()
+    {
+        QFETCH(QString, editor);
+        const QString serial = YdSimWorld::Instance().CameraByIndex(1)->serial;
+        QString feature;
+        QString before;
+        if (editor == QLatin1String("region")) {
+            GoToStep(0);
+            QVERIFY(WaitForImage());
+            feature = QStringLiteral("M0.ImageRoi");
+        } else {
+            GoToStep(2);
+            QVERIFY(OpenEditor(QStringLiteral("intensitymeasure")) != nullptr);
+            feature = QStringLiteral("M%1.IntensitymeasureHist").arg(ToolId(QStringLiteral("intensitymeasure")));
+        }
+        QVERIFY(m_camera->GetStringValue(feature.toUtf8().constData(), &before));
+        QVERIFY(m_camera->SetSchemeModified(false));
+        YdSimWorld::Instance().ClearCallLog(serial);
+
+        if (editor == QLatin1String("region")) {
+            QWidget* page = YdUtilInteface::GetCamSettingInterface()->GetParamHandle();
+            QTest::mouseClick(RowButton(page, QStringLiteral("ImageRoi"), "btnDraw"), Qt::LeftButton);
+            QVERIFY(View()->GetRoiOperate()->isVisible());
+            QTest::mouseClick(View()->GetRoiOperate()->findChild<QWidget*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+            QVERIFY(!View()->GetRoiOperate()->isVisible());
+            QCOMPARE(EditRects(), QVector<QRectF>());
+        } else {
+            QWidget* row = EditorWindow()->findChild<QWidget*>(QStringLiteral("row_IntensitymeasureHist"));
+            QVERIFY(row != nullptr);
+            QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("btnShowHist")), Qt::LeftButton);
+            YdHisrogramGrphic* histograms = View()->GetHistogram();
+            YdInterTitleHisrogramWidget* window =
+                histograms->Window(0)->isVisible() ? histograms->Window(0) : histograms->Window(1);
+            QVERIFY(window->isVisible());
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnCloseHistogram")), Qt::LeftButton);
+            QVERIFY(!window->isVisible());
+        }
+
+        QStringList writes;
+        for (const YdSimWorld::CallRecord& call : YdSimWorld::Instance().CallLog(serial))
+            if (call.operation.startsWith(QLatin1String("Set")) && (call.operation == QLatin1String("SetSchemeModified")
+                                                                    || call.arguments.contains(feature.section('.', 1))))
+                writes.append(call.operation + QLatin1Char(' ') + call.arguments);
+        QVERIFY2(writes.isEmpty(), qPrintable(writes.join(QStringLiteral("; "))));
+        QString after;
+        QVERIFY(m_camera->GetStringValue(feature.toUtf8().constData(), &after));
+        QCOMPARE(after, before);
+        QVERIFY(!m_camera->IsSchemeModified());
     }
 
     // A view reset in the middle of drawing a region ends the drawing: its shapes go, no owner

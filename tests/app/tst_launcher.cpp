@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <memory>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/types.h>
@@ -305,6 +306,9 @@ bool writeServerCookie(const QString& path)
 class tst_Launcher : public QObject
 {
     Q_OBJECT
+
+    // A display of the test's own for the rows that start the client on one.
+    std::unique_ptr<OwnDisplay> m_display;
 
 private:
     // Starts the launcher in a terminal of its own (as a user runs it from one) with
@@ -918,6 +922,45 @@ private slots:
             return;
         QCOMPARE(QString::fromLocal8Bit(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                  QStringList{QString::fromLatin1(kEndingLine)});
+    }
+
+    // Started on a display of its own (the launcher makes way for the client), a TERM at any
+    // moment of the first second ends in order: the stop is held from the launcher's first line
+    // (the script's, across its exec, while the client loads its libraries) until the client can
+    // end in order, which it then does (status 0, its one line about its end). Started without
+    // XDG_RUNTIME_DIR, it leaves nothing in the temporary folder.
+    void stopAtEveryMomentOfTheStartOnADisplay_data()
+    {
+        QTest::addColumn<int>("afterMs");
+        for (int ms = 100; ms <= 1000; ms += 100)
+            QTest::addRow("TERM %d ms after the launch", ms) << ms;
+    }
+    void stopAtEveryMomentOfTheStartOnADisplay()
+    {
+        QFETCH(int, afterMs);
+        if (!m_display) {
+            m_display = std::make_unique<OwnDisplay>();
+            QVERIFY2(m_display->start(), "Xvfb started");
+        }
+        Run run;
+        QVERIFY(run.dir.isValid());
+        QProcessEnvironment env = clientEnvironment(run.dir.path(), m_display->name);
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        run.launcher.setProcessEnvironment(env);
+        run.launcher.start(launcherPath(), QStringList());
+        QVERIFY(run.launcher.waitForStarted(30000));
+        run.clientPid = run.launcher.processId();
+        // The moment of the stop is what the row is about, whatever the launch reached by then.
+        QThread::msleep(static_cast<unsigned long>(afterMs));
+        ::kill(pid_t(run.clientPid), SIGTERM);
+        EndedCleanly(run, 0);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(QString::fromLocal8Bit(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 QStringList{QString::fromLatin1(kEndingLine)});
+        // The temporary folder is the row's own (TMPDIR): Qt's runtime folder is not there.
+        QCOMPARE(QDir(run.dir.path()).entryList({QStringLiteral("runtime-*")}, QDir::AllEntries | QDir::Hidden),
+                 QStringList());
     }
 
     // Its HUP and its display's loss come at once: one end, never "cut short by a second stop",

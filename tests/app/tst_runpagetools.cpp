@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "TestWait.h"
 #include "helpers/RunPageTools.h"
 
 using namespace RunPageTools;
@@ -343,6 +344,43 @@ private slots:
         const QString folder = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
         if (!folder.isEmpty())
             QVERIFY(m_window->grab().save(QStringLiteral("%1/runpage-%2x%3.png").arg(folder).arg(desktop.width()).arg(desktop.height())));
+    }
+
+    // A switch by the camera's inputs shows the new project's cards while "Scheme Switch
+    // Success." is up: none of the old project's cards (a branch's tool with its value) shows
+    // among them while they wait for their deletion.
+    void oldCardsGoneWhileTheSwitchIsSaid()
+    {
+        Open(QSize(1366, 768));
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        QVERIFY(camera->SetSwitchConfig(
+            R"({"data":[{"Name":"Bottle_Cap","SwitchLineCfg":"*01"},{"Name":"Count_Parts","SwitchLineCfg":"*10"}]})"));
+        QVERIFY(Cards()->findChild<ToolBranchItemWidget*>() != nullptr);   // Bottle_Cap's branch
+        QString shownWithTheNotice;
+        bool noticed = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* notice) {
+            noticed = notice->inherits("TVNCustomSaveDoneHintDlg");
+            // the cards of the list as it stands now, and what is visible of any card under it
+            QSet<const QWidget*> listed;
+            for (int r = 0; r < Cards()->count(); ++r)
+                if (ToolBasicItem* card = Cards()->CardAt(r)) {
+                    listed.insert(card);
+                    if (auto* branch = qobject_cast<ToolBranchItemWidget*>(card))
+                        for (int c = 0; c < branch->SubToolCount(); ++c)
+                            listed.insert(branch->SubCard(c));
+                }
+            QStringList shown;
+            for (ToolBasicItem* card : Cards()->findChildren<ToolBasicItem*>())
+                if (card->isVisible())
+                    shown.append(QStringLiteral("%1%2").arg(card->DisplayName()).arg(listed.contains(card) ? "" : " (old)"));
+            shownWithTheNotice = shown.join(QStringLiteral(", "));
+            return 0;
+        });
+        YdSimWorld::Instance().SetInputLevels(QStringLiteral("SIM0000001"), 0x2);
+        QVERIFY(QXK_WAIT_FOR(noticed && m_window->CurrentSchemeName() == QLatin1String("Count_Parts"),
+                             "the camera's switch to Count_Parts said", 30000));
+        QVERIFY2(!shownWithTheNotice.isEmpty(), "the new project's cards shown");
+        QVERIFY2(!shownWithTheNotice.contains(QLatin1String("(old)")), qPrintable(shownWithTheNotice));
     }
 };
 

@@ -2,16 +2,34 @@
 
 #include <QStackedWidget>
 
+#include "OutputMainWidget.h"
+#include "CStepPushButton.h"
+#include "SchemeEditWidget.h"
+#include "YdEditStepWidget.h"
 #include "SchemeRunWidget.h"
+#include "TVNCustomCheckBox.h"
 #include "ToolBasicItem.h"
 #include "ToolItemListWidget.h"
 #include "YdCentralWindow.h"
 #include "YdUtilInteface.h"
+#include "YdWriteTicket.h"
 
+#include "helpers/ClientTestMain.h"
 #include "helpers/ProgressAnswer.h"
 #include "helpers/SchemeEditing.h"
+#include "helpers/SwitchChecks.h"
 
 using namespace SchemeEditing;
+
+namespace {
+// The writes the client held back, as the gate told them: the call and why.
+QStringList& HeldBack()
+{
+    static QStringList held;
+    return held;
+}
+void NoteHeldBack(const QString& key, const YdWriteTicket&, const QString& why) { HeldBack().append(key + QLatin1String(": ") + why); }
+} // namespace
 
 // Leaving the editing of the current scheme with Exit Edit: at once, after saving, or without
 // saving, which puts the camera and the pages back on the saved scheme.
@@ -24,8 +42,13 @@ private slots:
     {
         if (!Start())
             QSKIP("The simulated cameras are not part of this build.");
+        YdWriteTicket::SetRefusalListener(&NoteHeldBack);
     }
-    void init() { Open(); }
+    void init()
+    {
+        HeldBack().clear();
+        Open();
+    }
     void cleanup() { Close(); }
 
     // Exit Edit: unmodified leaves at once; modified asks which way: leave without saving,
@@ -136,6 +159,7 @@ private slots:
         QVERIFY(!m_camera->IsSchemeModified());
         QCOMPARE(CountCalls("SaveScheme"), 0);
         QVERIFY(TVNCustomTest::Messages().isEmpty());
+        QCOMPARE(HeldBack(), QStringList());
         // The pages follow: the run page's tools in the saved order, the branch's condition.
         QStringList shown;
         if (auto* list = qobject_cast<ToolItemListWidget*>(central->RunPage()->ToolItemList()))
@@ -144,7 +168,61 @@ private slots:
         QCOMPARE(shown.join(' '), QStringLiteral("10 11 12 13"));
         QCOMPARE(YdUtilInteface::GetBranchConditionMap()->value(13).strSubStatus.section(' ', 0, 0), QStringLiteral("10"));
     }
+
+    // Leaving unsaved loads the scheme again: what the client writes after that load is for the
+    // scheme it loaded itself (the edit mark taken off, the run page set up), never refused as if
+    // another load had come meanwhile. A change made in the Output step, of a saved project and of
+    // a new one never saved.
+    void leavingUnsavedWritesAfterItsOwnLoad_data()
+    {
+        QTest::addColumn<bool>("untitled");
+        QTest::newRow("saved project") << false;
+        QTest::newRow("new project") << true;
+    }
+    void leavingUnsavedWritesAfterItsOwnLoad()
+    {
+        QFETCH(bool, untitled);
+        if (untitled) {
+            QTest::mouseClick(Button("ExitEdit"), Qt::LeftButton);
+            InSchemeManager(m_window, [](SchemeManagerWidget* manager) {
+                ProgressAnswer::Push();
+                QTest::mouseClick(manager->CreateButton(), Qt::LeftButton);
+            });
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->SchemeNameEdit()->GetText(), QString("Untitled"), 10000);
+        }
+        // Output step: "Enable Scheduled Output" ticked, as a person ticks it
+        YdCentralWindow* central = m_window->CentralWindow();
+        SchemeEditWidget* wizard = central->EditPage();
+        QTest::mouseClick(wizard->StepBar()->StepButton(3), Qt::LeftButton);
+        auto* output = qobject_cast<OutputMainWidget*>(wizard->OutputPage());
+        QVERIFY(output != nullptr && output->isVisible());
+        QAbstractButton* scheduled = output->ScheduledCheck();
+        QVERIFY(scheduled != nullptr && !scheduled->isChecked());
+        QTest::mouseClick(scheduled, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_camera->IsSchemeModified(), 10000);
+        YdSimWorld::Instance().ClearCallLog(QStringLiteral("SIM0000001"));
+        HeldBack().clear();
+
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
+            emit window->cSigButtonClick(1);   // Exit Edit: leave without saving
+            return -1;
+        });
+        ProgressAnswer::Push();
+        QTest::mouseClick(Button("ExitEdit"), Qt::LeftButton);
+        QCOMPARE(central->PageStack()->currentWidget(), static_cast<QWidget*>(central->RunPage()));
+        const QStringList calls = CallArguments();
+        int load = calls.size() - 1;
+        while (load >= 0 && !calls.at(load).startsWith(QLatin1String(untitled ? "CreateScheme(" : "SwitchScheme(")))
+            --load;
+        QVERIFY2(load >= 0, qPrintable(calls.join(' ')));
+        QVERIFY2(calls.mid(load).contains(QStringLiteral("SetSchemeModified(false)")), qPrintable(calls.join(' ')));
+        // the gate's box is queued after the handling that was refused
+        QCoreApplication::processEvents();
+        QCOMPARE(HeldBack(), QStringList());
+        QCOMPARE(SwitchChecks::Warnings(), QStringList());
+        QVERIFY(!m_camera->IsSchemeModified());
+    }
 };
 
-QTEST_MAIN(tst_SchemeExitEdit)
+QXK_CLIENT_TEST_MAIN(tst_SchemeExitEdit)
 #include "tst_schemeexitedit.moc"

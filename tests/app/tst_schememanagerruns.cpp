@@ -184,8 +184,8 @@ private slots:
 
     // A copy never claims its source's IO switch pattern (one pattern, one scheme): the copy's
     // card reads Auto-Switch Off and the camera's switch table still gives the pattern to the
-    // source. A copy of a scheme that is not the loaded one leaves the run page as it was: its
-    // counters and its picture.
+    // source. A copy of any project stops the run page and starts its counts and its picture
+    // again, as creating one does.
     void copyOfASchemeWithAnIoPattern_data()
     {
         QTest::addColumn<QString>("source");
@@ -211,7 +211,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!view->CurrentImage().isNull(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(Page()->RunOnceButton()->isEnabled(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(Page()->RunInfo()->TotalText() != QStringLiteral("Total: 0"), 15000);
-        const QString total = Page()->RunInfo()->TotalText();
+        YdSimWorld::Instance().ClearCallLog(QString::fromLatin1(kSerial));
 
         const QString copy = source + QStringLiteral("_Copy");
         QString sourceCard, copyCard;
@@ -247,10 +247,11 @@ private slots:
         for (const QJsonValue& row : table.value("data").toArray())
             if (row.toObject().value("SwitchLineCfg").toString() == pattern)
                 QCOMPARE(row.toObject().value("Name").toString(), source);
-        if (loaded)
-            return;
-        QCOMPARE(Page()->RunInfo()->TotalText(), total);
-        QVERIFY(!view->CurrentImage().isNull());
+        // the run page stopped and starts again from nothing, whichever project was copied
+        QCOMPARE(Calls("ResetRunCounters").size(), 1);
+        QCOMPARE(Page()->RunInfo()->TotalText(), QStringLiteral("Total: 0"));
+        QVERIFY(view->CurrentImage().isNull());
+        QCOMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP));
     }
 
     // A switch starts grabbing, as switching a project does; the page shows Stop and says that

@@ -439,7 +439,7 @@ private slots:
     // past its right edge behind a scroll bar, on every page, with its period shown (Extend) or
     // not, and on the other pages meanwhile and after: no page's row widens the body. The table
     // and the paging bar a Search brings up lie within the page, the bar under the table's last
-    // row (the period's line takes its room from the table).
+    // row (the period's line takes its room from the table), and the table as wide as the rows.
     void operationRowsInView_data()
     {
         QTest::addColumn<QSize>("desktop");
@@ -514,6 +514,16 @@ private slots:
                             if (parts[a]->geometry().intersects(parts[b]->geometry()))
                                 m_found << QStringLiteral("%1: %2 over %3").arg(where, Describe(parts[a]), Describe(parts[b]));
                     }
+                    // The log table or image list ends where the rows above it and the paging bar
+                    // end.
+                    int rowsEnd = -1;
+                    for (QWidget* w : parts)
+                        if (!w->inherits("LogTableView") && !w->inherits("ImgListView"))
+                            rowsEnd = qMax(rowsEnd, w->geometry().right());
+                    for (QWidget* w : parts)
+                        if ((w->inherits("LogTableView") || w->inherits("ImgListView")) && w->geometry().right() != rowsEnd)
+                            m_found << QStringLiteral("%1: %2 ends %3 px left of the rows around it")
+                                           .arg(where, Describe(w)).arg(rowsEnd - w->geometry().right());
                     if (!folder.isEmpty())
                         dialog->grab().save(QStringLiteral("%1/operation-%2x%3-%4-%5.png")
                                                 .arg(folder).arg(desktop.width()).arg(desktop.height()).arg(language)

@@ -239,8 +239,8 @@ private slots:
         QTest::newRow("the autostart folder read-only") << "read-only" << "Permission denied";
         QTest::newRow("stored on, no entry") << "stored" << "";
         QTest::newRow("stored on, another program's entry") << "other program" << "";
-        // The client's entry, switched off by the desktop: it starts nothing, so it shows off, and
-        // ticking it writes it on.
+        // The client's entry, switched off by hand or by the desktop: it starts nothing, so it shows
+        // off, and ticking it writes it on once the user said the changed entry may be replaced.
         QTest::newRow("the client's entry hidden by the desktop") << "Hidden=true" << "";
         QTest::newRow("the client's entry disabled by the desktop") << "X-GNOME-Autostart-enabled=false" << "";
     }
@@ -294,7 +294,10 @@ private slots:
         const QList<TVNCustomTest::MessageRecord> messages = TVNCustomTest::Messages();
         QScopedPointer<QSettings> file(File());
         if (reason.isEmpty()) {
-            QCOMPARE(messages.size(), 0);
+            // The replace question (answered yes) for an entry changed since the client wrote it.
+            QCOMPARE(messages.size(), kind.contains('=') ? 1 : 0);
+            if (kind.contains('='))
+                QCOMPARE(messages.first().kind, QString("ask"));
             QVERIFY(QLocalCfg::GetInstance()->GetAutoStart());
             QCOMPARE(file->value("SystemSettings/AutoStart").toBool(), true);
         } else {
@@ -313,14 +316,107 @@ private slots:
         QCOMPARE(again.AutoStartBox()->isChecked(), reason.isEmpty());
     }
 
-    void uncheckingRemovesAnyEntryUnderTheName()
+    // An OK acts on the autostart entry only when Auto Launch was changed: with only the font
+    // size changed, whatever stands at the entry's place stays as it is (an entry written by hand,
+    // one that starts the user's own script, one switched off, a named pipe), and no box comes.
+    void autoLaunchUntouchedLeavesTheEntry_data()
     {
-        QVERIFY(SysPort::AutoStart::SetEntry(SystemSettingDlg::AutoStartName(), "/opt/other/program"));
-        QLocalCfg::GetInstance()->SetAutoStart(true);
-        QCOMPARE(RunDialog([](SystemSettingDlg* d) { d->AutoStartBox()->setChecked(false); }, true), 1);
-        QVERIFY(!QFile::exists(EntryPath()));
-        QScopedPointer<QSettings> file(File());
-        QCOMPARE(file->value("SystemSettings/AutoStart").toBool(), false);
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("an entry starting the user's own script") << "script";
+        QTest::newRow("the client's entry switched off by hand") << "Hidden=true";
+        QTest::newRow("the client's entry") << "own";
+        QTest::newRow("a named pipe") << "pipe";
+    }
+    void autoLaunchUntouchedLeavesTheEntry()
+    {
+        QFETCH(QString, kind);
+        const QString path = EntryPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const auto tidy = qScopeGuard([path] { QFile::remove(path); });
+        if (kind == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QVERIFY(SysPort::AutoStart::SetEntry(SystemSettingDlg::AutoStartName(),
+                                                 kind == "script" ? QDir::homePath() + "/bin/start-kavrin.sh"
+                                                                  : SystemSettingDlg::AutoStartProgram()));
+            if (kind.contains('=')) {
+                QFile entry(path);
+                QVERIFY(entry.open(QIODevice::Append));
+                entry.write(kind.toUtf8() + "\n");
+            }
+        }
+        const auto bytes = [path] {
+            QFile f(path);
+            return QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("not a file");
+        };
+        const QByteArray before = bytes();
+        QCOMPARE(RunDialog([](SystemSettingDlg* d) { d->FontSizeBox()->setValue(31); }, true), 1);
+        QCOMPARE(TVNCustomTest::Messages().size(), 0);
+        QCOMPARE(QLocalCfg::GetInstance()->GetResultFontSize(), 31);
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(S_ISFIFO(info.st_mode), kind == "pipe");
+        QCOMPARE(bytes(), before);
+        QCOMPARE(QLocalCfg::GetInstance()->GetAutoStart(), kind == "own");
+    }
+
+    // Auto Launch changed where the entry is not the one the client wrote (another program's, or
+    // the client's changed by hand): the entry is replaced or removed only once the user says so,
+    // and the setting keeps what is true. The client's own entry is removed without a question.
+    void autoLaunchChangedOverAnEntryNotTheClients_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("answer");       // 1 yes, 0 no; -1 no question
+        QTest::addColumn<bool>("on");          // Auto Launch after the OK
+        QTest::newRow("ticked over another program's entry, replaced") << "other" << 1 << true;
+        QTest::newRow("ticked over another program's entry, kept") << "other" << 0 << false;
+        QTest::newRow("unticked, the client's entry changed by hand, removed") << "changed" << 1 << false;
+        QTest::newRow("unticked, the client's entry changed by hand, kept") << "changed" << 0 << true;
+        QTest::newRow("unticked, the client's own entry") << "own" << -1 << false;
+    }
+    void autoLaunchChangedOverAnEntryNotTheClients()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, answer);
+        QFETCH(bool, on);
+        const QString path = EntryPath();
+        const QString other = QDir::homePath() + "/bin/start-kavrin.sh";
+        QVERIFY(SysPort::AutoStart::SetEntry(SystemSettingDlg::AutoStartName(),
+                                             kind == "other" ? other : SystemSettingDlg::AutoStartProgram()));
+        if (kind == "changed") {
+            QFile entry(path);
+            QVERIFY(entry.open(QIODevice::Append));
+            entry.write("X-Marker=kept\n");
+        }
+        QFile read(path);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        const QByteArray before = read.readAll();
+        read.close();
+        if (answer >= 0)
+            TVNCustomTest::PushMessageAnswer(answer);
+        QCOMPARE(RunDialog([kind](SystemSettingDlg* d) {
+                     QCOMPARE(d->AutoStartBox()->isChecked(), kind != "other");
+                     QTest::mouseClick(d->AutoStartBox(), Qt::LeftButton, Qt::NoModifier, d->AutoStartBox()->rect().center());
+                 }, true),
+                 1);
+        const QList<TVNCustomTest::MessageRecord> messages = TVNCustomTest::Messages();
+        QCOMPARE(messages.size(), answer >= 0 ? 1 : 0);
+        if (answer >= 0) {
+            QCOMPARE(messages.first().kind, QString("ask"));
+            QVERIFY2(messages.first().text.startsWith(QString("The autostart entry %1 was not written by QX-Kavrin")
+                                                          .arg(QDir::toNativeSeparators(path))),
+                     qPrintable(messages.first().text));
+        }
+        QCOMPARE(SystemSettingDlg::AutoStartIsSet(), on);
+        QCOMPARE(QLocalCfg::GetInstance()->GetAutoStart(), on);
+        const bool kept = answer == 0;
+        QCOMPARE(QFile::exists(path), kept || on);
+        if (kept) {
+            QVERIFY(read.open(QIODevice::ReadOnly));
+            QCOMPARE(read.readAll(), before);
+        } else if (on) {
+            QVERIFY(SystemSettingDlg::AutoStartIsOwn());
+        }
     }
 
     void resetThenCancelChangesNothing()

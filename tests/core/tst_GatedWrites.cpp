@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "IYdDeviceControl.h"
 #include "TestWait.h"
@@ -314,6 +315,64 @@ private slots:
             QVERIFY2(!Reached(operation), qPrintable(operation + QStringLiteral(" reached the camera")));
         else
             QVERIFY2(Reached(operation), qPrintable(operation + QStringLiteral(" did not reach the camera")));
+    }
+
+    // An action that loads a scheme through its work (a switch or a reload on a worker, which
+    // carries a copy of the action's ticket) goes on with the scheme it loaded: its own write
+    // after the load reaches the camera, as does work it starts after it. Other work the action
+    // started before the load keeps the ticket it started with, and a load the action did not
+    // make (the camera's inputs) after its own stops its writes.
+    void actionGoesOnWithItsOwnLoad_data()
+    {
+        QTest::addColumn<QString>("writer"); // "the action", "work started before" or "work started after"
+        QTest::addColumn<bool>("inputsAfter");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the action") << "the action" << false << false;
+        QTest::newRow("work started after") << "work started after" << false << false;
+        QTest::newRow("work started before") << "work started before" << false << true;
+        QTest::newRow("the action, inputs switched after") << "the action" << true << true;
+        QTest::newRow("work started after, inputs switched after") << "work started after" << true << true;
+    }
+    void actionGoesOnWithItsOwnLoad()
+    {
+        QFETCH(QString, writer);
+        QFETCH(bool, inputsAfter);
+        QFETCH(bool, refused);
+        const QString key = m_camera->GetDeviceKey();
+        const auto over = [this] {
+            qint64 progress = 0;
+            return m_camera->GetAsyncProgress(nullptr, nullptr, &progress) && progress >= 100;
+        };
+        QVERIFY(QXK_WAIT_FOR(over(), "the load of Bottle_Cap over", 30000));
+        const YdWriteTicket::Handling handling(this, QEvent::MouseButtonRelease);
+        const YdWriteTicket::Carry action(std::make_shared<YdWriteTicket>(nullptr, key));
+        const std::shared_ptr<YdWriteTicket> before = YdWriteTicket::Held();
+        const std::shared_ptr<YdWriteTicket> loading = YdWriteTicket::Held();
+        // the load on a worker, which carries its copy of the action's ticket
+        bool loaded = false;
+        QString why;
+        std::thread worker([&] {
+            const YdWriteTicket::Carry carried(loading);
+            loaded = m_camera->SwitchScheme("Count_Parts");
+            why = m_camera->GetLastErrorText();
+        });
+        worker.join();
+        QVERIFY2(loaded, qPrintable(why));
+        QVERIFY(QXK_WAIT_FOR(over(), "the load of Count_Parts over", 30000));
+        const std::shared_ptr<YdWriteTicket> after = YdWriteTicket::Held();
+        if (inputsAfter)   // told on the camera's message thread
+            std::thread([&key] { YdAnswerTarget::NoteSchemeLoad(key); }).join();
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        std::shared_ptr<YdWriteTicket> ticket = YdWriteTicket::Current();
+        if (writer == QLatin1String("work started before"))
+            ticket = before;
+        else if (writer == QLatin1String("work started after"))
+            ticket = after;
+        {
+            const YdWriteTicket::Carry carried(ticket);
+            m_camera->SetSchemeModified(false);
+        }
+        QCOMPARE(Reached(QStringLiteral("SetSchemeModified")), !refused);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "PictureSizeCheck.h"
 
 #include "IYdDeviceControl.h"
+#include "OwnFile.h"
 #include "YdControlManager.h"
 #include "YdControlTypes.h"
 #include "YdUtilInteface.h"
@@ -15,6 +16,7 @@
 
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 // The file-transfer worker: fitting a picture to the camera's image size, and every transfer type
 // against the simulated camera.
@@ -228,6 +230,38 @@ private slots:
         QVERIFY(out.ended);
         QVERIFY2(out.result, qPrintable(out.error));
         QCOMPARE(out.type, int(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SETTINGS));
+        WaitForCameraOperation();
+    }
+
+    // A file picked for an export in a folder others may write (not sticky) is held to the rule
+    // for folders the user chose: another user's link in its place is refused, with the rule's
+    // words, and the file it names gets nothing. Whose the link is comes through the rule's seam.
+    void exportThroughAnotherUsersLinkRefused_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a project") << int(YdFileAccessThread::YD_FILE_ACCESS_EXPORT_SCHEME) << "Bottle_Cap";
+        QTest::newRow("the camera's settings") << int(YdFileAccessThread::YD_FILE_ACCESS_EXPORT_SETTINGS) << QString();
+    }
+    void exportThroughAnotherUsersLinkRefused()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, name);
+        QTemporaryDir shared;
+        QTemporaryDir theirs;
+        QVERIFY(shared.isValid() && theirs.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+        const QString link = shared.filePath("export.pkg");
+        QVERIFY(QFile::link(theirs.filePath("export.pkg"), link));
+        SysPort::OwnFile::SetOwnerSeam([link](const QString& path, unsigned owner) { return path == link ? 4242u : owner; });
+        const auto restore = qScopeGuard([] { SysPort::OwnFile::SetOwnerSeam({}); });
+        YdFileAccessThread worker(1);
+        const Outcome out = Run(worker, type, link, name, true);
+        QVERIFY(out.ended);
+        QCOMPARE(out.result, false);
+        QVERIFY2(out.error.contains(QString("The link %1 is another user's, which is not followed").arg(link)), qPrintable(out.error));
+        QCOMPARE(QDir(theirs.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFileInfo(link).isSymLink());
         WaitForCameraOperation();
     }
 

@@ -242,10 +242,11 @@ private slots:
     }
 
     // The custom name goes to the camera and the card; a refused name stays the old one; an
-    // empty name shows the module's own name.
+    // empty name shows the module's own name. The name left as it was (the field left, the
+    // dialog closed) changes nothing: nothing is written and the project stays unmodified.
     void customName_data()
     {
-        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("typed"); // empty: the name shown, typed again
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
@@ -253,6 +254,7 @@ private slots:
         QTest::newRow("refused") << "Cap present" << true << "" << "";
         QTest::newRow("cut to 63 bytes") << QString(70, QLatin1Char('x')) << false << QString(63, QLatin1Char('x'))
                                          << QString(63, QLatin1Char('x'));
+        QTest::newRow("left as it was") << "" << false << "" << "";
     }
     void customName()
     {
@@ -262,6 +264,9 @@ private slots:
         QFETCH(QString, shown);
         if (shown.isEmpty())
             shown = branch.strNameEN;
+        const bool unchanged = typed.isEmpty();
+        if (unchanged)
+            typed = shown;
         auto d = Dialog();
         QSignalSpy named(d.get(), &BranchCtrConditionEditWindow::SigNameChanged);
         if (refused)
@@ -269,11 +274,11 @@ private slots:
         TypeAndEnter(d->NameEdit(), typed);
         QCOMPARE(camera->GetModuleInfo(branch.nToolID).strReserved, stored);
         QCOMPARE(d->NameEdit()->text(), shown);
-        QCOMPARE(named.count(), refused ? 0 : 1);
-        if (!refused)
+        QCOMPARE(named.count(), refused || unchanged ? 0 : 1);
+        if (!refused && !unchanged)
             QCOMPARE(named.first().first().toString(), stored);
         QCOMPARE(TVNCustomTest::Messages().size(), refused ? 1 : 0);
-        QCOMPARE(camera->IsSchemeModified(), !refused);
+        QCOMPARE(camera->IsSchemeModified(), !refused && !unchanged);
     }
 
     void clearedNameShowsTheModuleName()

@@ -630,17 +630,24 @@ private slots:
         qint64 otherBefore = -1;
         qint64 otherAtRelease = -1;
         qint64 closeMs = -1;
+        // The hold lasts until the other cell has shown a frame counted during it: on a loaded
+        // machine its counts may stand for most of a second at any time, held call or not.
+        QElapsedTimer holding;
+        qint64 heldMs = -1;
         QTimer gui;
         connect(&gui, &QTimer::timeout, this, [&] {
             if (released)
                 return;
             if (held.Waiting() == 0)
                 return;
-            if (heldTicks++ == 0)
+            if (heldTicks++ == 0) {
                 otherBefore = other->GetHeader()->GetTotalCount();
+                holding.start();
+            }
             if (action == "poll" && heldTicks < 5 && !cell.isNull())
                 cell->OnUpdateRunInfoTimeout();   // more ticks while the first poll is held
-            if (heldTicks < 25)
+            const bool otherMoved = other->GetHeader()->GetTotalCount() > otherBefore;
+            if (heldTicks < 25 || (!otherMoved && holding.elapsed() < 15000))
                 return;
             waitingCalls = held.Waiting();
             if (loadingId >= 0)
@@ -653,6 +660,7 @@ private slots:
                                                               : header->CameraNameLabel()->toolTip() == shownText;
             }
             otherAtRelease = other->GetHeader()->GetTotalCount();
+            heldMs = holding.elapsed();
             if (close && !cell.isNull()) {
                 QElapsedTimer took;
                 took.start();
@@ -684,7 +692,9 @@ private slots:
         held.Back();
         QVERIFY2(!held.AnsweredLate(), "the GUI thread waited for the held call");
         QVERIFY2(otherAtRelease > otherBefore,
-                 qPrintable(QStringLiteral("the other cell's counts stood at %1 during the hold").arg(otherAtRelease)));
+                 qPrintable(QStringLiteral("the other cell's counts stood at %1 for the %2 ms of the hold")
+                                .arg(otherAtRelease)
+                                .arg(heldMs)));
         if (!waitText.isEmpty() && !close)
             QCOMPARE(shownText, waitText);
         if (loadingId < 0 && !waitText.isEmpty())

@@ -12,10 +12,12 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "ImgListView.h"
 #include "ImgRecordStore.h"
 #include "ImgUpdateThread.h"
+#include "OwnFile.h"
 #include "PLXRenderWidget.h"
 #include "QebLog.h"
 #include "QebLogTest.h"
@@ -323,6 +325,38 @@ private slots:
             QImage img(dir.path() + "/" + name);
             QVERIFY2(!img.isNull(), qPrintable(name));
         }
+    }
+
+    // A folder picked for the export where others may write (not sticky) is held to the rule for
+    // folders the user chose, as the saved pictures' folder is: another user's link in a
+    // picture's place is refused and said; the file it names gets nothing. Whose the link is
+    // comes through the rule's seam, so the refusal is checked whoever runs the test.
+    void exportIntoAFolderOthersMayWrite()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir theirs;
+        QVERIFY(dir.isValid() && theirs.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        YdDeviceImgWidget w(nullptr, 2);
+        w.show();
+        QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
+        ClickRow(w.ListView(), 0);
+        QCOMPARE(w.GetSelectedImages().size(), 1);
+        const QString name = w.GetSelectedImages().first();
+        const QString link = dir.path() + "/" + name;
+        const QString target = theirs.path() + "/" + name;
+        QVERIFY(QFile::link(target, link));
+        SysPort::OwnFile::SetOwnerSeam([link](const QString& path, unsigned owner) { return path == link ? 4242u : owner; });
+        const auto restore = qScopeGuard([] { SysPort::OwnFile::SetOwnerSeam({}); });
+        QList<OperateEnd> ends;
+        CollectEnds(w.OperateThread(), &ends);
+        TVNCustomTest::PushFileAnswer(dir.path());
+        QTest::mouseClick(w.ExportButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, kWorkMs);
+        QVERIFY(!ends.at(0).ok);
+        QCOMPARE(ends.at(0).text, QString("Writing %1 failed: The link %2 is another user's, which is not followed.").arg(name, link));
+        QCOMPARE(QDir(theirs.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFileInfo(link).isSymLink());
     }
 
     // An export cut short over a picture exported before (here by a limit on the file size, as a

@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <sys/stat.h>
 
 #include "LogTableView.h"
+#include "OwnFile.h"
 #include "LogUpdateThread.h"
 #include "QebLog.h"
 #include "QebLogTest.h"
@@ -288,6 +291,43 @@ private slots:
         QTest::mouseClick(bar.exportButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(Shown("error: Exporting software logs failed: " + QString::fromLocal8Bit(std::strerror(ENOENT)) + "."), 20000);
         QVERIFY(!QFile::exists(bad));
+    }
+
+    // A file picked for an export in a folder others may write (not sticky) is held to the rule
+    // for folders the user chose: another user's link in its place is refused and said, and the
+    // file it names gets nothing. Whose the link is comes through the rule's seam.
+    void exportThroughAnotherUsersLinkRefused_data()
+    {
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<QString>("failed");
+        QTest::newRow("camera logs") << true << "Exporting device logs failed";
+        QTest::newRow("software logs") << false << "Exporting software logs failed";
+    }
+    void exportThroughAnotherUsersLinkRefused()
+    {
+        QFETCH(bool, camera);
+        QFETCH(QString, failed);
+        QTemporaryDir shared;
+        QTemporaryDir theirs;
+        QVERIFY(shared.isValid() && theirs.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+        const QString link = shared.filePath("log.json");
+        QVERIFY(QFile::link(theirs.filePath("log.json"), link));
+        SysPort::OwnFile::SetOwnerSeam([link](const QString& path, unsigned owner) { return path == link ? 4242u : owner; });
+        const auto restore = qScopeGuard([] { SysPort::OwnFile::SetOwnerSeam({}); });
+        std::unique_ptr<QWidget> page;
+        if (camera)
+            page.reset(new YdDeviceLogWidget);
+        else
+            page.reset(new YdClientLogWidget);
+        const LogFilterBar& bar = camera ? static_cast<YdDeviceLogWidget*>(page.get())->Bar()
+                                         : static_cast<YdClientLogWidget*>(page.get())->Bar();
+        TVNCustomTest::PushFileAnswer(link);
+        QTest::mouseClick(bar.exportButton, Qt::LeftButton);
+        const QString said = "error: " + failed + ": The link " + link + " is another user's, which is not followed.";
+        QTRY_VERIFY2_WITH_TIMEOUT(Shown(said), qPrintable(MessageTexts().join('\n')), 30000);
+        QCOMPARE(QDir(theirs.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFileInfo(link).isSymLink());
     }
 
     // The two pages inside the dialog, listed, extended, and empty; with QXK_SCREENSHOT_DIR set

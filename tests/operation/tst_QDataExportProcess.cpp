@@ -413,18 +413,29 @@ private slots:
     }
 
     // In a chosen folder others may write, another user's link in the place of the camera's
-    // folder is refused and said: nothing lands in the folder it names.
+    // folder is refused and said: nothing lands in the folder it names. So it is for the folder
+    // the export started with and for one picked while the client runs (the page's folder field).
+    void anotherUsersLinkForTheCameraFolderRefused_data()
+    {
+        QTest::addColumn<bool>("picked");
+        QTest::newRow("the folder it starts with") << false;
+        QTest::newRow("a folder picked while the client runs") << true;
+    }
     void anotherUsersLinkForTheCameraFolderRefused()
     {
+        QFETCH(bool, picked);
         QTemporaryDir dir;
         QTemporaryDir theirs;
-        QVERIFY(dir.isValid() && theirs.isValid());
+        QTemporaryDir before;
+        QVERIFY(dir.isValid() && theirs.isValid() && before.isValid());
         QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
         const QString link = QFileInfo(Csv(dir, 0)).path();
         QVERIFY(QFile::link(theirs.path(), link));
         SysPort::OwnFile::SetOwnerSeam([link](const QString& path, unsigned owner) { return path == link ? 4242u : owner; });
         const auto restore = qScopeGuard([] { SysPort::OwnFile::SetOwnerSeam({}); });
-        QDataExportProcess process(m_key, dir.path());
+        QDataExportProcess process(m_key, picked ? before.path() : dir.path());
+        if (picked)
+            process.SetFolder(dir.path());
         QSignalSpy errors(&process, &QDataExportProcess::SigExportError);
         process.SetExportState(2);
         QCOMPARE(errors.count(), 1);

@@ -1,9 +1,16 @@
 #include <QtTest>
 
+#include <atomic>
+#include <cstdio>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "CSaveImageInfoDlg.h"
 #include "CSaveSettingButton.h"
+#include "OwnFile.h"
 #include "PLXRenderWidget.h"
 #include "QLocalCfg.h"
 #include "QPrevStatusBar.h"
@@ -226,6 +233,60 @@ private slots:
                 if (qAbs(qGreen(plain.pixel(x, y)) - qGreen(painted.pixel(x, y))) > 60)
                     ++differing;
         QVERIFY(differing > 20);
+    }
+
+    // A picture is made in the day's folder as it was checked: another user who swaps his own
+    // folder with the camera's folder in a chosen folder others may write, just after the look,
+    // gets nothing; the picture is in the user's folder, wherever that now is. Whose his folder
+    // is comes through the rule's seam.
+    void paintedPictureLandsInTheFolderChecked()
+    {
+        YfRenderWidget view(0);
+        YfRenderWidget* painter = YfRenderWidget::GetResultPainter();
+        QVERIFY(painter != nullptr);
+        ResultFrame frame;
+        QVERIFY(SimCamera::RunOnce(m_camera, &frame));
+        const SOLUTION_RESULT result = frame.result.value<SOLUTION_RESULT>();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString mine = dir.filePath("SIM0000001");
+        const QString theirs = dir.filePath("theirs");
+        const QString day = QStringLiteral("/20250101");
+        QVERIFY(QDir().mkpath(mine + day) && QDir().mkpath(theirs + day));
+        for (const QString& open : {dir.path(), theirs, theirs + day})
+            QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+        SysPort::OwnFile::AddChosen(dir.path());
+        SysPort::OwnFile::SetOwnerSeam([theirs](const QString& path, unsigned owner) {
+            return path.startsWith(theirs) ? 4242u : owner;
+        });
+        const auto unseam = qScopeGuard([] {
+            SysPort::OwnFile::SetOwnerSeam({});
+            SysPort::OwnFile::SetLookedSeam({});
+        });
+        const int myDay = ::open(QFile::encodeName(mine + day).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int theirDay = ::open(QFile::encodeName(theirs + day).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(myDay >= 0 && theirDay >= 0);
+        const auto closeThem = qScopeGuard([myDay, theirDay] {
+            ::close(myDay);
+            ::close(theirDay);
+        });
+        const QString path = mine + day + "/saved.jpg";
+        std::atomic<bool> armed{true};
+        SysPort::OwnFile::SetLookedSeam([&](const QString& looked) {
+            if (looked == path && armed.exchange(false))
+                ::renameat2(AT_FDCWD, QFile::encodeName(mine).constData(), AT_FDCWD, QFile::encodeName(theirs).constData(),
+                            RENAME_EXCHANGE);
+        });
+        bool done = false;
+        std::thread worker([&] { done = painter->PaintResultToFile(path, frame.image, &result); });
+        worker.join();
+        QVERIFY2(!armed, "the folders were not swapped after the look");
+        QVERIFY(done);
+        const auto inside = [](int folder) {
+            return QDir(QStringLiteral("/proc/self/fd/%1").arg(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        QCOMPARE(inside(theirDay), QStringList());
+        QCOMPARE(inside(myDay), QStringList{"saved.jpg"});
     }
 
     // The save button starts the camera's local saving; the second click stops it and shows

@@ -1,7 +1,10 @@
 #include <QtTest>
 
+#include <QScreen>
+
 #include "../core/fixtures/FixtureAccess.h"
 #include "CSaveImageInfoDlg.h"
+#include "TVNCustomLabel.h"
 #include "YdControlManager.h"
 
 // Saving Status with a device-control plug-in built to the plug-in interface alone (no report of
@@ -66,6 +69,59 @@ private slots:
             if (!shots.isEmpty())
                 dialog.grab().save(shots + QStringLiteral("/savingstatus-%1.png").arg(chinese ? "zh" : "en"));
         }
+    }
+
+    // While the counts go on changing the window keeps the size of what it shows: it widens by
+    // a digit when a count gets one longer, never by itself at every poll, stays on its screen,
+    // and shows the count not saved whole.
+    void keepsTheSizeOfItsContents_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Chinese") << true;
+    }
+    void keepsTheSizeOfItsContents()
+    {
+        QFETCH(bool, chinese);
+        QTranslator translator;
+        if (chinese) {
+            QVERIFY(translator.load(QCoreApplication::applicationDirPath() + "/translation/Client_zh_CN.qm"));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const auto untranslate = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+        Fixture::SetValue(0, QStringLiteral("saving"), 1);
+        Fixture::SetValue(1, QStringLiteral("written"), 0);
+        Fixture::SetValue(1, QStringLiteral("queued"), 10);
+        CSaveImageInfoDlg dialog(1);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        const int first = dialog.width();
+        const QFontMetrics digits(dialog.font());
+        // A poll a picture, each with a count longer than the one before, as the window's timer
+        // would bring them: 10 to 99 queued.
+        for (int queued = 11; queued < 100; ++queued) {
+            Fixture::SetValue(1, QStringLiteral("queued"), queued);
+            QVERIFY(QMetaObject::invokeMethod(&dialog, "OnPoll"));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(dialog.StatusText().endsWith(QStringLiteral("0/99 ") + (chinese ? QString::fromUtf8("未保存：未知") : "not saved: not known")),
+                 qPrintable(dialog.StatusText()));
+        QVERIFY2(dialog.width() <= first + 3 * digits.horizontalAdvance(QLatin1Char('0')),
+                 qPrintable(QStringLiteral("the window went from %1 to %2 px").arg(first).arg(dialog.width())));
+        const QRect desk = dialog.screen()->availableGeometry();
+        QVERIFY2(desk.contains(dialog.frameGeometry()), "the window left its screen");
+        const QList<TVNCustomLabel*> labels = dialog.findChildren<TVNCustomLabel*>();
+        bool found = false;
+        for (TVNCustomLabel* label : labels) {
+            if (!label->isVisible() || !dialog.StatusText().endsWith(label->text()) || label->text().isEmpty())
+                continue;
+            found = true;
+            const QRect at(label->mapTo(&dialog, QPoint(0, 0)), label->size());
+            QVERIFY2(dialog.rect().contains(at), "the count not saved is cut off");
+            QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+        }
+        QVERIFY2(found, "no label shows the count not saved");
     }
 };
 

@@ -638,6 +638,44 @@ private slots:
         QVERIFY(!w.isVisible());
         QCOMPARE(m_camera->GetCurrentSchemeName(), QStringLiteral("Untitled"));
     }
+
+    // Creating or copying a project (any of them, loaded or not) first asks the run page to stop
+    // (message 32), which starts its counts and picture again; a window kept to a camera that is
+    // no longer the current one leaves the current camera's run page alone.
+    void createAndCopyStopTheRunPage_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("stillCurrent");
+        for (const char* action : {"create", "copy the loaded project", "copy another project"}) {
+            QTest::newRow(QByteArray(action) + ", its camera current") << action << true;
+            QTest::newRow(QByteArray(action) + ", another camera current") << action << false;
+        }
+    }
+    void createAndCopyStopTheRunPage()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, stillCurrent);
+        SchemeManagerWidget w(1, 0);
+        QVERIFY(refreshed(&w));
+        if (!stillCurrent)
+            QVERIFY(SchemeSimFixture::Login(2) != nullptr);
+        BusProbe bus;
+        AwaitClose();
+        if (action == QLatin1String("create"))
+            w.OnCreateScheme();
+        else if (action == QLatin1String("copy the loaded project"))
+            w.OnSigCopyScheme("Bottle_Cap", "Bottle_Cap_Copy");
+        else
+            w.OnSigCopyScheme("Count_Parts", "Count_Parts_Copy");
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+        QCOMPARE(bus.ids.count(YD_MSG_REQ_STOP_RUN), stillCurrent ? 1 : 0);
+        if (action == QLatin1String("create"))
+            QCOMPARE(m_camera->GetCurrentSchemeName(), QStringLiteral("Untitled"));
+        else
+            QVERIFY(SchemeSimFixture::CameraSchemes(1).contains(action.endsWith(QLatin1String("loaded project"))
+                                                                    ? QStringLiteral("Bottle_Cap_Copy")
+                                                                    : QStringLiteral("Count_Parts_Copy")));
+    }
 };
 
 QTEST_MAIN(tst_SchemeManagerWidget)

@@ -14,7 +14,6 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -279,28 +278,14 @@ void YdSimCamera::Persist()
     // reason, not at every change).
     SysPort::Paths::MakePrivateDir(root);
     const QString named = QDir(root).filePath(serial + QStringLiteral(".json"));
-    const SysPort::OwnFile::State state = SysPort::OwnFile::CheckWrite(named);
-    QString refusal = SysPort::OwnFile::Usable(state) ? QString() : SysPort::OwnFile::Reason(named, state);
-    const QString path = SaveTarget(named);
-    if (refusal.isEmpty()) {
-        QTemporaryFile f(SaveTemplate(path));
-        const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
-        if (!f.open()) {
-            refusal = f.errorString();
-        } else {
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            if (f.write(bytes) != bytes.size() || !f.flush() || ::fsync(f.handle()) != 0) {
-                refusal = f.errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(EIO)) : f.errorString();
-            } else {
-                const QString temporary = f.fileName();
-                f.close();
-                if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0)
-                    f.setAutoRemove(false);
-                else
-                    refusal = QString::fromLocal8Bit(std::strerror(errno));
-            }
-        }
-    }
+    // Made and renamed in the folder as it was checked (SysPort::SaveFile).
+    SysPort::SaveFile f(named, kSaveMark);
+    const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    QString refusal;
+    if (!f.open())
+        refusal = f.errorString();
+    else if (f.write(bytes) != bytes.size() || !f.Commit())
+        refusal = f.errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(EIO)) : f.errorString();
     if (refusal.isEmpty()) {
         m_persistRefusal.clear();
         return;
@@ -318,16 +303,10 @@ QString YdSimCamera::SaveTarget(const QString& path)
     return SysPort::SaveFile::Resolved(path);
 }
 
-QString YdSimCamera::SaveTemplate(const QString& path)
-{
-    const QFileInfo info(path);
-    return QDir(info.path()).filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".ydsim-saving-XXXXXX"));
-}
-
 bool YdSimCamera::IsSaveLeftover(const QString& name, const QString& fileName)
 {
     const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(QLatin1Char('.') + fileName + QStringLiteral(".ydsim-saving-")) + QStringLiteral("[A-Za-z0-9]{6}")));
+        QRegularExpression::escape(QLatin1Char('.') + fileName + QLatin1String(kSaveMark)) + QStringLiteral("[A-Za-z0-9]{6}")));
     return pattern.match(name).hasMatch();
 }
 

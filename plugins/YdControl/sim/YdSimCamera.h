@@ -146,7 +146,7 @@ public:
     // A save of the camera's file goes through a temporary file beside it, hidden and named with a
     // mark of its own (".<name>.ydsim-saving-XXXXXX"), renamed over the file once whole: what a
     // kill left is told from any copy the user made. IsSaveLeftover: name is such a file of fileName.
-    static QString SaveTemplate(const QString& path);
+    static constexpr const char* kSaveMark = ".ydsim-saving-";
     // Where a save of path lands: for a symbolic link (the data kept elsewhere) the file at the
     // end of its chain, so the link stays; else path.
     static QString SaveTarget(const QString& path);

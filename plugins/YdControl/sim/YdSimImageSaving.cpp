@@ -212,16 +212,17 @@ bool YdSimImageSaving::GetSaveImageFailures(int deviceIndex, qint64* failed)
 bool YdSimImageSaving::Write(const Item& item, YdImageCallback fn, QString* folder, QString* why)
 {
     *folder = QFileInfo(item.path).absolutePath();
-    // The day's folder is made through trusted folders; what stands in its place (a file, a
-    // pipe, another user's link) is left as it is.
-    const int fd = SysPort::OwnFile::OpenFolder(*folder, true, why);
-    if (fd < 0)
+    // The day's folder is made through trusted folders and looked at once; what stands in its
+    // place (a file, a pipe, another user's link) is left as it is. The picture is looked for,
+    // and written when the callback did not, in that folder: another user who swaps a folder on
+    // the way meanwhile gets nothing, and a picture counts as saved only where it was checked.
+    SysPort::OwnFile::Place place;
+    if (!SysPort::OwnFile::Locate(item.path, &place, why, true))
         return false;
-    ::close(fd);
     QImage image = QImage::fromData(item.jpeg, "JPG");
     if (fn != nullptr)
         fn(&item.path, &image, &item.result, 1);   // draws the results and writes the file
-    const SysPort::OwnFile::State state = SysPort::OwnFile::Check(item.path);
+    const SysPort::OwnFile::State state = SysPort::OwnFile::LookAgain(place);
     if (state.kind == SysPort::OwnFile::Regular)
         return true;
     if (!SysPort::OwnFile::Usable(state)) {
@@ -230,7 +231,7 @@ bool YdSimImageSaving::Write(const Item& item, YdImageCallback fn, QString* fold
     }
     // Not written by the callback (none, or it failed): the frame as it is, which also tells why
     // a write there fails.
-    SysPort::SaveFile file(item.path);
+    SysPort::SaveFile file(place);
     if (!file.open()) {
         *why = file.errorString();
         return false;

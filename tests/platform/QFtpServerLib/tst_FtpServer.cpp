@@ -13,6 +13,9 @@
 #include <memory>
 
 #include "FtpServer.h"
+#include "OwnFile.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -194,6 +197,41 @@ private slots:
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(received.at(0).at(0).toString(), QFileInfo(stored).absoluteFilePath());
         QCOMPARE(QDir(tree.Root() + QStringLiteral("/sub")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("big.bin")});
+    }
+
+    // The root the user chose, open to others (not sticky): what the cameras upload is made below
+    // it under the client's rule for chosen folders. An upload into another user's folder there,
+    // or over another user's file, is refused; an upload of the user's own is stored. Whose the
+    // folder and the file are comes through the rule's seam, so this holds whoever runs the test.
+    void uploadBelowARootOthersMayWrite_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("into another user's folder") << "theirs/new.txt" << "550";
+        QTest::newRow("over another user's file") << "their.txt" << "550";
+        QTest::newRow("the user's own") << "sub/new.txt" << "226";
+    }
+    void uploadBelowARootOthersMayWrite()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        Tree tree;
+        QVERIFY(tree.Make());
+        QVERIFY(QDir(tree.Root()).mkdir(QStringLiteral("theirs")));
+        Tree::Write(tree.Root() + QStringLiteral("/their.txt"), "theirs");
+        QCOMPARE(::chmod(QFile::encodeName(tree.Root()).constData(), 0777), 0);
+        const QString root = QFileInfo(tree.Root()).canonicalFilePath();
+        const QStringList theirs{root + QStringLiteral("/theirs"), root + QStringLiteral("/their.txt")};
+        SysPort::OwnFile::SetOwnerSeam([theirs](const QString& path, unsigned owner) { return theirs.contains(path) ? 4242u : owner; });
+        const auto restore = qScopeGuard([] { SysPort::OwnFile::SetOwnerSeam({}); });
+        FtpServer server(nullptr, tree.Root(), 0, kUser, kPassword);
+        QVERIFY2(server.isListening(), qPrintable(server.errorString()));
+        QCOMPARE(RunClient(server.serverPort(), tree, QStringLiteral("f = login()\nprint(store(f, '%1', b'x'))").arg(name)), expected);
+        QCOMPARE(QDir(root + QStringLiteral("/theirs")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QFile their(root + QStringLiteral("/their.txt"));
+        QVERIFY(their.open(QIODevice::ReadOnly));
+        QCOMPARE(their.readAll(), QByteArray("theirs"));
+        QCOMPARE(QFileInfo::exists(root + QLatin1Char('/') + name), expected == QLatin1String("226") || name == QLatin1String("their.txt"));
     }
 
     void notListening_data()

@@ -22,6 +22,7 @@
 #include <memory>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <fcntl.h>
@@ -708,6 +709,71 @@ private slots:
             QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
         }
         QCOMPARE(readAll(victim), QString("the user's\n"));
+    }
+
+    // What is written into a folder that was checked lands in that folder, whatever is swapped on
+    // the way between the look and the write: another user who exchanges his own folder with the
+    // user's camera folder in a chosen folder others may write (one atomic rename, as a loop of
+    // them does) gets nothing; the file is in the user's folder, wherever that now is.
+    void writesLandInTheFolderChecked_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("a file replaced through a temporary file") << "replace";
+        QTest::newRow("a file made only where none stands") << "new";
+        QTest::newRow("a file appended to") << "append";
+    }
+    void writesLandInTheFolderChecked()
+    {
+        QFETCH(QString, writer);
+        const QString chosen = m_dir->filePath("shared");
+        const QString mine = chosen + "/SIM0000001";
+        const QString theirs = chosen + "/theirs";
+        const QString day = QStringLiteral("/20250101");
+        QVERIFY(QDir().mkpath(mine + day));
+        QVERIFY(QDir().mkpath(theirs + day));
+        for (const QString& open : {chosen, theirs, theirs + day})
+            QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+        giveToAnotherUser(theirs);
+        giveToAnotherUser(theirs + day);
+        OwnFile::AddChosen(chosen);
+        // The two day folders by what they are, not by their names.
+        const int myDay = ::open(QFile::encodeName(mine + day).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int theirDay = ::open(QFile::encodeName(theirs + day).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(myDay >= 0 && theirDay >= 0);
+        const auto closeThem = qScopeGuard([myDay, theirDay] {
+            ::close(myDay);
+            ::close(theirDay);
+        });
+        const auto inside = [](int folder) {
+            return QDir(QStringLiteral("/proc/self/fd/%1").arg(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        const QString path = mine + day + "/picture.jpg";
+        std::atomic<bool> armed{true};
+        OwnFile::SetLookedSeam([&](const QString& looked) {
+            if (looked != path || !armed.exchange(false))
+                return;
+            QCOMPARE(::renameat2(AT_FDCWD, QFile::encodeName(mine).constData(), AT_FDCWD, QFile::encodeName(theirs).constData(),
+                                 RENAME_EXCHANGE),
+                     0);
+        });
+        const auto unseam = qScopeGuard([] { OwnFile::SetLookedSeam({}); });
+        bool written = false;
+        if (writer == "append") {
+            QString reason;
+            const int fd = OwnFile::Open(path, O_WRONLY | O_CREAT | O_APPEND, &reason);
+            written = fd >= 0 && ::write(fd, "picture", 7) == 7;
+            if (fd >= 0)
+                ::close(fd);
+        } else {
+            SaveFile file(path);
+            bool existed = false;
+            written = file.open() && file.write("picture") == 7 && (writer == "replace" ? file.Commit() : file.CommitNew(&existed));
+            QVERIFY2(written, qPrintable(file.errorString()));
+        }
+        QVERIFY2(!armed, "the folders were not swapped after the look");
+        QVERIFY(written);
+        QCOMPARE(inside(theirDay), QStringList());
+        QCOMPARE(inside(myDay), QStringList{"picture.jpg"});
     }
 
     // The lock of a data folder is opened through the trusted folder: another user's link in its

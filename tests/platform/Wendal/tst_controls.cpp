@@ -1,6 +1,8 @@
+#include "TVNCustom.h"
 #include "TVNCustomCalendar.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
+#include "TVNCustomControlSupport.h"
 #include "TVNCustomFolderSelectWidget.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
@@ -16,6 +18,9 @@
 #include "TVNCustomTreeWidget.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QScopeGuard>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,6 +84,8 @@ private slots:
     void folderSelect_data();
     void folderSelect();
     void calendarClampsIntoRange();
+    void calendarHeaderNamesTheMonth_data();
+    void calendarHeaderNamesTheMonth();
     void sortHeaderReportsSortableColumnsOnly();
     void lineWidgetOrientation();
     void listPageKeysMoveByAPage_data();
@@ -448,6 +455,67 @@ void TstControls::calendarClampsIntoRange()
     QVERIFY(!single.cIsRange());
     single.cSetStartDateTime(QDateTime(QDate(2024, 2, 3), QTime(4, 5)));
     QCOMPARE(single.cGetEndDateTime(), single.cGetStartDateTime());
+}
+
+// The picker's month view, opened as a user opens it (its arrow), names the month and the year
+// in its header, legibly, whatever the window it sits in paints its plain widgets with (Camera
+// Settings' page paints them white), in the kit's language (also after a switch to it).
+void TstControls::calendarHeaderNamesTheMonth_data()
+{
+    QTest::addColumn<QString>("pageSheet");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<bool>("switchedAfter");
+    QTest::newRow("on a white page") << ".QWidget{background-color:white;}" << false << false;
+    QTest::newRow("on a plain window") << "" << false << false;
+    QTest::newRow("on a white page, Chinese") << ".QWidget{background-color:white;}" << true << false;
+    QTest::newRow("switched to Chinese once made") << ".QWidget{background-color:white;}" << true << true;
+}
+
+void TstControls::calendarHeaderNamesTheMonth()
+{
+    QFETCH(QString, pageSheet);
+    QFETCH(bool, chinese);
+    QFETCH(bool, switchedAfter);
+    const auto english = qScopeGuard([] { TVNCustom::setLanguage(TVNCustom::LanguageEnglish); });
+    TVNCustom::setLanguage(chinese && !switchedAfter ? TVNCustom::LanguageChinese : TVNCustom::LanguageEnglish);
+    QWidget page;
+    page.setStyleSheet(pageSheet);
+    auto* layout = new QHBoxLayout(&page);
+    auto* calendar = new TVNCustomCalendar(&page, TVNCustomCalendar::StyleSingle);
+    layout->addWidget(calendar);
+    calendar->cSetStartDateTime(QDateTime(QDate(2024, 5, 1), QTime(0, 0)));
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    if (switchedAfter) {
+        TVNCustom::setLanguage(TVNCustom::LanguageChinese);
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(calendar, &change);
+    }
+    QDateTimeEdit* edit = calendar->cStartEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() - 6, edit->height() / 2));   // its arrow
+    QCalendarWidget* month = edit->calendarWidget();
+    QVERIFY(month != nullptr);
+    QTRY_VERIFY(month->isVisible());
+    auto* bar = month->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+    QVERIFY(bar != nullptr);
+    const QImage shown = bar->grab().toImage();
+    const QColor ground = shown.pixelColor(1, 1);
+    const QLocale language = chinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English);
+    for (const char* name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"}) {
+        auto* button = month->findChild<QToolButton*>(QLatin1String(name));
+        QVERIFY2(button != nullptr && button->isVisible(), name);
+        const QString expected = QLatin1String(name) == QLatin1String("qt_calendar_monthbutton")
+                                     ? language.standaloneMonthName(5) : QStringLiteral("2024");
+        QCOMPARE(button->text(), expected);
+        // its text's strongest ink stands out on the header
+        const QRect box(button->mapTo(bar, QPoint(0, 0)), button->size());
+        double strongest = 1;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                strongest = qMax(strongest, TVNCustomControlSupport::contrast(shown.pixelColor(x, y), ground));
+        QVERIFY2(strongest >= 3, qPrintable(QStringLiteral("%1 on %2: contrast %3").arg(name, ground.name()).arg(strongest)));
+    }
+    month->window()->close();
 }
 
 void TstControls::sortHeaderReportsSortableColumnsOnly()

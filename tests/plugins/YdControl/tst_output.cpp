@@ -21,6 +21,8 @@
 #include "OwnFile.h"
 
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -657,6 +659,69 @@ private slots:
         QCOMPARE(pictures, QStringList());
         if (kind == "read-only")
             QFile::setPermissions(day, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A frame is written into the day's folder as it was checked: another user who swaps his own
+    // folder with the camera's folder in a chosen folder others may write, just after the look,
+    // gets nothing; the picture is in the user's folder, wherever that now is, and counts as
+    // saved. Whose his folder is comes through the rule's seam.
+    void frameLandsInTheFolderChecked()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        YdSimWorld::Instance().Saving().RegisterImageCallback(nullptr, nullptr);
+        YdControlPluginInterface* plugin = SimFixture::Plugin();
+        plugin->SetSaveImagePath(dir.path());
+        const QString mine = dir.filePath("SIM0000001");
+        const QString theirs = dir.filePath("theirs");
+        const QString day = "/" + QDate::currentDate().toString("yyyyMMdd");
+        QVERIFY(QDir().mkpath(mine + day) && QDir().mkpath(theirs + day));
+        for (const QString& open : {dir.path(), theirs, theirs + day})
+            QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+        SysPort::OwnFile::SetOwnerSeam([theirs](const QString& path, unsigned owner) {
+            return path.startsWith(theirs) ? 4242u : owner;
+        });
+        const auto unseam = qScopeGuard([] {
+            SysPort::OwnFile::SetOwnerSeam({});
+            SysPort::OwnFile::SetLookedSeam({});
+        });
+        const int myDay = ::open(QFile::encodeName(mine + day).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int theirDay = ::open(QFile::encodeName(theirs + day).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(myDay >= 0 && theirDay >= 0);
+        const auto closeThem = qScopeGuard([myDay, theirDay] {
+            ::close(myDay);
+            ::close(theirDay);
+        });
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        QVERIFY(g.c->CheckSavePath());
+        // The first look at a picture of the day's folder swaps the folders.
+        std::atomic<bool> armed{true};
+        const QString pictures = mine + day + "/";
+        SysPort::OwnFile::SetLookedSeam([&](const QString& looked) {
+            if (looked.startsWith(pictures) && looked.endsWith(".jpg") && armed.exchange(false))
+                ::renameat2(AT_FDCWD, QFile::encodeName(mine).constData(), AT_FDCWD, QFile::encodeName(theirs).constData(),
+                            RENAME_EXCHANGE);
+        });
+        QVERIFY(g.c->RunOnce());
+        QVERIFY(probe.WaitFrames(1));
+        plugin->StopSaveImage(1, true);
+        qint64 written = -1, queued = -1, failed = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(plugin->GetSaveImageProgress(1, &written, &queued)
+                                     && qobject_cast<YdSaveImageReportInterface*>(SimFixture::Root())->GetSaveImageFailures(1, &failed)
+                                     && written + failed == 1,
+                                 20000);
+        QVERIFY2(!armed, "the folders were not swapped after the look");
+        QCOMPARE(written, 1);
+        QCOMPARE(failed, 0);
+        const auto inside = [](int folder) {
+            return QDir(QStringLiteral("/proc/self/fd/%1").arg(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        QCOMPARE(inside(theirDay), QStringList());
+        QCOMPARE(inside(myDay).size(), 1);
+        QVERIFY(inside(myDay).first().endsWith(".jpg"));
     }
 
     // A save folder whose camera folder is another user's link is refused when saving starts,

@@ -1,12 +1,12 @@
 #include "YdSimFileOps.h"
 
 #include "OwnFile.h"
+#include "SaveFile.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QSaveFile>
 #include <QtGui/QImage>
 
 #include "YdSimAsync.h"
@@ -55,19 +55,14 @@ bool ReadFile(const QString& path, QByteArray* bytes, QString* reason)
 
 bool WriteFile(const QString& path, const QByteArray& bytes, QString* reason)
 {
-    QSaveFile f(path);
     if (path.isEmpty()) {
         *reason = QStringLiteral("no path");
         return false;
     }
-    // Through trusted folders only: another user's link, a pipe or a device in the file's place
-    // is left as it is.
-    const SysPort::OwnFile::State target = SysPort::OwnFile::CheckWrite(path);
-    if (!SysPort::OwnFile::Usable(target)) {
-        *reason = SysPort::OwnFile::Reason(path, target);
-        return false;
-    }
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    // Made in the folder as it was checked: another user's link, a pipe or a device in the
+    // file's place is left as it is, and a folder swapped meanwhile is not followed.
+    SysPort::SaveFile f(path);
+    if (!f.open() || f.write(bytes) != bytes.size() || !f.Commit()) {
         *reason = f.errorString();
         return false;
     }

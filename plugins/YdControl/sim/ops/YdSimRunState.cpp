@@ -98,6 +98,7 @@ quint32 YdSimRunState::Start(const std::shared_ptr<YdSimCamera>& cam, Kind kind,
             return 0;
         serial = ++m_serial;
         m_active = true;
+        m_runMode = kind;
         m_job = job;
         m_triggers = 0;
     }
@@ -111,6 +112,7 @@ void YdSimRunState::Stop()
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_serial;
     m_active = false;
+    m_runMode = -1;
     m_job = Job();
     m_triggers = 0;
 }
@@ -131,6 +133,12 @@ int YdSimRunState::Status() const
     return m_active ? m_job.status : 0;
 }
 
+int YdSimRunState::RunMode() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_runMode;
+}
+
 bool YdSimRunState::ImageMode() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -142,6 +150,7 @@ void YdSimRunState::SetImageMode(bool on)
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_serial;
     m_active = false;
+    m_runMode = -1;
     m_job = Job();
     m_imageMode = on;
 }

@@ -46,6 +46,11 @@ public:
     // trigger mode: one frame. False when no such run is going.
     bool Trigger();
     int Status() const;
+    // The run mode the camera is in, as a camera keeps it: -1 after a stop or a switch of its
+    // test-image mode (and before its first run), else the Kind of its last run, also once that
+    // run's inspections are over (the base image's one inspection leaves the camera in base-image
+    // mode until it is stopped).
+    int RunMode() const;
     bool ImageMode() const;
     void SetImageMode(bool on);
 
@@ -87,6 +92,7 @@ private:
     std::mutex m_postMutex;
     quint64 m_postedSerial = 0;      // run of the last frame sent (under m_postMutex)
     bool m_active = false;
+    int m_runMode = -1;
     Job m_job;
     quint64 m_serial = 1;
     bool m_imageMode = false;
