@@ -259,9 +259,9 @@ bool ClientStartup::TearDownServices(int limitMs)
     }
     g_servicesReleased = true;
     LocalLoginInfo::DestroyInstance();
-    YdControlManager::DestroyInstance();
+    const bool camerasReleased = YdControlManager::DestroyInstance();
     QLocalCfg::DestroyInstance();
-    return true;
+    return camerasReleased;
 }
 
 void ClientStartup::NoteEndCutShort(const char* why)
@@ -307,6 +307,9 @@ void ClientStartup::EndAfterDisplayLoss(int status)
     // Within the ending's limit however long the tear-down would take; a stop after it (the HUP of
     // a launcher killed with its display) is a first one.
     SysPort::StopSignals::BeginEndDisplayGone();
+    // What the end asks of a camera from the client's thread from here waits for it within the
+    // end's time, without events.
+    YdWorkerStop::BeginEnd();
     const QDeadlineTimer end(YdWorkerStop::kWaitLimitMs);
     YdControlManager* manager = YdControlManager::Instance();
     // The windows cannot close any more, nor call a camera: the end does for them.

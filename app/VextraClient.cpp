@@ -58,6 +58,7 @@
 #include "ZeFtpServerWidget.h"
 #include "ZRNInterface.h"
 #include "YdWindowTickets.h"
+#include "YdWorkerStop.h"
 #include "YdWriteTicket.h"
 
 QString VextraClient::ClientIcon(const char* name)
@@ -128,6 +129,7 @@ VextraClient::~VextraClient()
     TVNCustom::setMainDialog(nullptr);
     // The ending of this window is over.
     TVNCustom::setEnding(false);
+    YdWorkerStop::EndOver();
     QDataExportProcess::SetFailureHook(nullptr);
     if (g_fileNoticeWindow == this) {
         SysPort::OwnFile::SetNoteListener(nullptr);

@@ -8,6 +8,7 @@
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomSaveDoneHintDlg.h"
 #include "YdAnswerTarget.h"
+#include "YdCameraWait.h"
 #include "YdCentralWindow.h"
 #include "YdListenManager.h"
 #include "YdUtilDefine.h"
@@ -28,6 +29,9 @@ void VextraClient::OnDataExportFailure(const QString& key, const QString& error)
 
 void VextraClient::OnSchemeSwitching()
 {
+    // Showing the switch closes and rebuilds windows: not under a handler that waits for a camera.
+    if (YdCameraWait::AfterWaits(this, [this] { OnSchemeSwitching(); }))
+        return;
     // The camera loads another scheme by its inputs: whatever a box still up asks about is gone.
     YdAnswerTarget::NoteSchemeLoad(CurrentDevice());
     YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCHING, nullptr);
@@ -45,6 +49,8 @@ void VextraClient::EndSwitchHearing()
 
 void VextraClient::OnSchemeSwitched(bool bOK)
 {
+    if (YdCameraWait::AfterWaits(this, [this, bOK] { OnSchemeSwitched(bOK); }))
+        return;
     // Showing the scheme the camera loaded is for that scheme; once done, the window shows it.
     IYdDeviceControl* const shown = CurrentDevice();
     const YdWriteTicket::ClientOwn own(shown != nullptr ? shown->GetDeviceKey() : QString());

@@ -16,6 +16,7 @@
 #include "TVNCustomMessageBox.h"
 #include "IYdParseUIXmlInterface.h"
 #include "LocalLoginInfo.h"
+#include "YdCameraWait.h"
 #include "YdLoginTypes.h"
 #include "ZRNInterface.h"
 
@@ -139,6 +140,15 @@ void VextraClient::OnSigLogout(int lDevID)
     YdControlManager* manager = YdControlManager::Instance();
     if (manager == nullptr)
         return;
+    // What the logout tears down may be under a handler that waits for a camera: a wait for this
+    // one returns first (its call left to the camera), and the logout goes on once that handler
+    // is back in its own loop.
+    IYdDeviceControl* leaving = manager->GetDevice(lDevID);
+    if (YdCameraWait::AfterWaits(this, [this, lDevID] { OnSigLogout(lDevID); })) {
+        if (leaving != nullptr)
+            YdCameraWait::LetGo(leaving->GetDeviceKey());
+        return;
+    }
     // The monitor's run-state worker may still be calling this camera's object, destroyed below.
     if (m_multiClient != nullptr)
         m_multiClient->CancelRunStateWorker();

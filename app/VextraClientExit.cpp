@@ -19,6 +19,7 @@
 #include "TVNCustomMessageBox.h"
 #include "QebLog.h"
 #include "YdCameraEnd.h"
+#include "YdCameraWait.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
 #include "YdListenManager.h"
@@ -100,6 +101,10 @@ void VextraClient::LogOutAllAndClose()
     YdControlManager* manager = YdControlManager::Instance();
     m_closing = true;
     BeginEnding();
+    // The waits for cameras are let go: the windows close and the cameras go once the handler
+    // that waited is back in its own loop, never inside its wait.
+    if (YdCameraWait::AfterWaits(this, [this] { LogOutAllAndClose(); }))
+        return;
     // The workers end before their cameras are put back and logged out, within their share of
     // the end's time: the cameras' own share is left for them.
     const bool workersEnded = YdWorkerStop::Stop(EndWaitLeftMs(YdCameraEnd::kEndShareMs));
@@ -155,17 +160,24 @@ void VextraClient::OnStopRequested()
     m_stopRequested = true;
     const YdWriteTicket::ClientOwn own;
     BeginEnding();
-    // The camera operations followed by workers end first: their progress dialogs then close
-    // like any other, and nothing polls a camera while the exit goes on. The cameras' own share
-    // of the end's time stays for them.
-    YdWorkerStop::Stop(EndWaitLeftMs(YdCameraEnd::kEndShareMs));
-    // Each open dialog and menu runs a loop of its own; they end first, as Cancel would end them.
-    EndOpenWindows();
-    // Back from the monitor the main window holds the cameras again.
-    if (m_multiClient != nullptr && m_multiClient->isVisible())
-        m_multiClient->close();
-    // After the loops of those dialogs have returned.
-    QTimer::singleShot(0, this, &VextraClient::ExitWithoutQuestion);
+    const auto end = [this] {
+        const YdWriteTicket::ClientOwn own;
+        // The camera operations followed by workers end first: their progress dialogs then close
+        // like any other, and nothing polls a camera while the exit goes on. The cameras' own
+        // share of the end's time stays for them.
+        YdWorkerStop::Stop(EndWaitLeftMs(YdCameraEnd::kEndShareMs));
+        // Each open dialog and menu runs a loop of its own; they end first, as Cancel would end them.
+        EndOpenWindows();
+        // Back from the monitor the main window holds the cameras again.
+        if (m_multiClient != nullptr && m_multiClient->isVisible())
+            m_multiClient->close();
+        // After the loops of those dialogs have returned.
+        QTimer::singleShot(0, this, &VextraClient::ExitWithoutQuestion);
+    };
+    // Calls waited for under the waiting window return first (the end lets them go): the end goes
+    // on once the handler that waited is back in its own loop, never inside its wait.
+    if (!YdCameraWait::AfterWaits(this, end))
+        end();
 }
 
 void VextraClient::EndOpenWindows()
@@ -231,12 +243,18 @@ void VextraClient::BeginEnding()
 {
     if (m_endDeadline.isForever())
         m_endDeadline.setRemainingTime(YdWorkerStop::kWaitLimitMs);
+    // The waits for cameras return, and what the end still asks of a camera waits for it within
+    // the end's time.
+    YdWorkerStop::BeginEnd();
+    YdCameraWait::Wake();
     // From now on no window calls a camera: the end puts each back and logs it out on a thread
     // of its own, and a camera that does not answer holds no window's close. The plug-ins let go
     // of the camera they serve (they would read it through what they keep).
     if (YdControlManager* manager = YdControlManager::Instance())
         manager->ShutOutClientThread(true);
-    ResetPlugins();
+    // Their pages may be under a handler that waits for a camera: once it is back in its loop.
+    if (!YdCameraWait::AfterWaits(this, [this] { ResetPlugins(); }))
+        ResetPlugins();
     // What the stopped workers report now is for nobody: no message waits for an answer.
     TVNCustom::setEnding(true);
     // From now on the process ends within the whole limit whatever runs, and a stop signal from

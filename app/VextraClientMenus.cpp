@@ -22,6 +22,7 @@
 #include "TVNCustomTitleBar.h"
 #include "VextraClientRules.h"
 #include "YdControlManager.h"
+#include "YdGatedDeviceControl.h"
 #include "YdLoginOptWidget.h"
 #include "YdLoginWindow.h"
 #include "YdUtilDefine.h"
@@ -210,14 +211,17 @@ void VextraClient::GetCameraResUsage()
     YdControlManager* manager = YdControlManager::Instance();
     IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(index) : nullptr;
     if (device != nullptr) {
-        auto read = [device](const char* feature) {
+        auto read = [device](const char* feature, const QString& shown) {
             IntValueInfo value;
             const bool ok = device->GetIntValue(feature, &value, true);
+            // A tick the camera could not take yet (busy with an earlier call) keeps the figure.
+            if (!ok && YdGatedDeviceControl::Unanswered(device))
+                return shown;
             return VextraClientRules::UsageValue(ok, value.nCurValue);
         };
-        m_memUsage = read("OtDeviceMemUsage");
-        m_mmzUsage = read("OtDeviceMmzUsage");
-        m_cpuUsage = read("OtDeviceCpuUsage");
+        m_memUsage = read("OtDeviceMemUsage", m_memUsage);
+        m_mmzUsage = read("OtDeviceMmzUsage", m_mmzUsage);
+        m_cpuUsage = read("OtDeviceCpuUsage", m_cpuUsage);
     }
     UpdateResUsageTexts();
     const QByteArray mem = (m_actMemUsage != nullptr ? m_actMemUsage->text() : QString()).toUtf8();

@@ -5,15 +5,18 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
+#include "StopSignals.h"
+#include "YdCameraWait.h"
 #include "YdCoreLog.h"
 #include "YdWorkerStop.h"
 
 namespace {
-// A camera answers the client's reads in milliseconds; seconds mean it does not answer.
-constexpr int kDefaultBoundMs = 3000;
-std::atomic<int> g_boundMs{kDefaultBoundMs};
+// A camera answers the client's calls in milliseconds: a call not back by then is shown waited for.
+constexpr int kDefaultGraceMs = 200;
+std::atomic<int> g_graceMs{kDefaultGraceMs};
 
 qint64 SteadyMs()
 {
@@ -24,16 +27,24 @@ qint64 SteadyMs()
 
 struct YdBoundedCall::State
 {
+    struct Job
+    {
+        quint64 seq;
+        std::function<void()> work;
+        const char* what; // a name of static lifetime
+    };
+
     std::mutex mutex;
     std::condition_variable changed;
-    std::function<void()> work; // handed over, not yet taken by the thread
-    QByteArray what;            // the call in the camera now (for the log)
+    std::deque<Job> queue; // handed over, not yet taken by the thread
+    quint64 handed = 0;    // the last job handed over
+    quint64 done = 0;      // the last job come back (they come back in order)
     QByteArray key;
-    qint64 startedMs = 0;
-    bool busy = false;  // a work was handed over and has not come back
-    bool late = false;  // its caller stopped waiting for it
-    bool stop = false;  // the thread is asked to end
+    int looping = 0;    // waits of the client's thread in an event loop for this camera
+    bool stop = false;  // the thread is asked to end once the queue is empty
     bool ended = false; // the thread has left its loop
+
+    bool Busy() const { return done < handed; }
 };
 
 YdBoundedCall::YdBoundedCall(const QString& key) : m_key(key), m_state(std::make_shared<State>())
@@ -49,7 +60,7 @@ YdBoundedCall::~YdBoundedCall()
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
         m_state->stop = true;
-        inCall = m_state->busy;
+        inCall = m_state->Busy();
     }
     m_state->changed.notify_all();
     if (!m_thread.joinable())
@@ -62,90 +73,121 @@ YdBoundedCall::~YdBoundedCall()
         m_thread.join();
 }
 
-int YdBoundedCall::BoundMs() { return g_boundMs.load(); }
+int YdBoundedCall::GraceMs() { return g_graceMs.load(); }
 
-void YdBoundedCall::SetBoundMs(int ms) { g_boundMs.store(ms > 0 ? ms : kDefaultBoundMs); }
+void YdBoundedCall::SetGraceMs(int ms) { g_graceMs.store(ms > 0 ? ms : kDefaultGraceMs); }
 
 bool YdBoundedCall::Waiting() const
 {
     std::lock_guard<std::mutex> lock(m_state->mutex);
-    return m_state->busy;
+    return m_state->Busy();
 }
 
-YdBoundedCall::Outcome YdBoundedCall::Run(std::function<void()> work, const char* what)
+void YdBoundedCall::Start()
 {
-    if (!m_thread.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(m_state->mutex);
-            if (m_state->stop || m_state->ended) {
-                work();
-                return Answered;
-            }
-        }
-        m_thread = std::thread(&YdBoundedCall::Loop, m_state);
-        std::shared_ptr<State> state = m_state;
-        YdWorkerStop::Add(
-            this,
-            [state] {
-                {
-                    std::lock_guard<std::mutex> lock(state->mutex);
-                    state->stop = true;
-                }
-                state->changed.notify_all();
-            },
-            [state] {
-                std::lock_guard<std::mutex> lock(state->mutex);
-                return state->busy && !state->ended;
-            });
-        m_registered = true;
-    }
+    m_thread = std::thread(&YdBoundedCall::Loop, m_state);
+    std::shared_ptr<State> state = m_state;
+    // A call that does not come back is a worker that does not end: the end is cut short.
+    YdWorkerStop::Add(this, nullptr, [state] {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        return state->Busy() && !state->ended;
+    });
+    m_registered = true;
+}
+
+YdBoundedCall::Outcome YdBoundedCall::Run(std::function<void()> work, const char* what, bool read)
+{
+    if (!m_thread.joinable())
+        Start();
     std::unique_lock<std::mutex> lock(m_state->mutex);
-    // The client ends: its own bound holds for what it still asks of the cameras.
-    if (m_state->stop || m_state->ended) {
-        lock.unlock();
-        work();
-        return Answered;
-    }
-    if (m_state->busy)
-        return StillWaiting;
-    m_state->work = std::move(work);
-    m_state->what = what;
-    m_state->busy = true;
-    m_state->late = false;
-    m_state->startedMs = SteadyMs();
+    const bool busy = m_state->Busy();
+    const bool ending = YdWorkerStop::Ending();
+    // Behind a call that has not come back: a read waits for nothing (a poll skips its tick), and
+    // during the end nothing waits behind it.
+    if (busy && (read || ending))
+        return NotMade;
+    if (busy && YdCameraWait::Depth() >= kMaxDepth)
+        return Refused;
+    const quint64 seq = ++m_state->handed;
+    m_state->queue.push_back(State::Job{seq, std::move(work), what});
     m_state->changed.notify_all();
-    const int boundMs = BoundMs();
-    if (m_state->changed.wait_for(lock, std::chrono::milliseconds(boundMs), [this] { return !m_state->busy; }))
+    if (ending)
+        return WaitEnding(lock, seq);
+    // Queued behind a call waited for under the waiting window: waited for there too.
+    if (!busy) {
+        const int graceMs = GraceMs();
+        if (m_state->changed.wait_for(lock, std::chrono::milliseconds(graceMs),
+                                      [this, seq] { return m_state->done >= seq; }))
+            return Answered;
+        YD_CORE_LOG(3, "YdBoundedCall::Run", "%s to %s not answered within %d ms: waited for under the waiting window",
+                    what, m_state->key.constData(), graceMs);
+    }
+    return WaitLooping(lock, seq);
+}
+
+YdBoundedCall::Outcome YdBoundedCall::WaitLooping(std::unique_lock<std::mutex>& lock, quint64 seq)
+{
+    ++m_state->looping;
+    lock.unlock();
+    std::shared_ptr<State> state = m_state;
+    const YdCameraWait::Outcome outcome = YdCameraWait::Wait(m_key, [state, seq] {
+        std::lock_guard<std::mutex> guard(state->mutex);
+        return state->done >= seq;
+    });
+    lock.lock();
+    --m_state->looping;
+    if (outcome == YdCameraWait::Answered)
         return Answered;
-    m_state->late = true;
-    YD_CORE_LOG(3, "YdBoundedCall::Run", "%s to %s not answered within %d ms: the client goes on without its reply",
-                what, m_state->key.constData(), boundMs);
+    YD_CORE_LOG(3, "YdBoundedCall::Run", "the wait for %s was let go (the camera went away or the client ends); its "
+                "call runs on", m_state->key.constData());
     return NotAnswered;
+}
+
+YdBoundedCall::Outcome YdBoundedCall::WaitEnding(std::unique_lock<std::mutex>& lock, quint64 seq)
+{
+    // Runs no events: the end goes on from where it is, within its deadline, in steps short
+    // enough to end at once on a second stop.
+    for (;;) {
+        const int left = YdWorkerStop::EndLeftMs();
+        if (m_state->changed.wait_for(lock, std::chrono::milliseconds(qBound(1, left, 20)),
+                                      [this, seq] { return m_state->done >= seq; }))
+            return Answered;
+        if (left <= 20) {
+            YD_CORE_LOG(3, "YdBoundedCall::Run", "%s not answered by the end's deadline; its call runs on",
+                        m_state->key.constData());
+            return NotAnswered;
+        }
+        lock.unlock();
+        SysPort::StopSignals::EndNow();
+        lock.lock();
+    }
 }
 
 void YdBoundedCall::Loop(std::shared_ptr<State> state)
 {
     std::unique_lock<std::mutex> lock(state->mutex);
     for (;;) {
-        state->changed.wait(lock, [&state] { return state->stop || state->work; });
-        if (!state->work) {
+        state->changed.wait(lock, [&state] { return state->stop || !state->queue.empty(); });
+        if (state->queue.empty()) {
             state->ended = true;
             state->changed.notify_all();
             return;
         }
-        std::function<void()> work = std::move(state->work);
-        state->work = nullptr;
+        State::Job job = std::move(state->queue.front());
+        state->queue.pop_front();
         lock.unlock();
-        work();
+        const qint64 startedMs = SteadyMs();
+        job.work();
         // What it held goes before the caller hears of the end.
-        work = nullptr;
+        job.work = nullptr;
+        const qint64 tookMs = SteadyMs() - startedMs;
         lock.lock();
-        state->busy = false;
-        if (state->late) {
-            state->late = false;
-            YD_CORE_LOG(3, "YdBoundedCall::Loop", "%s to %s answered after %lld ms, past its bound",
-                        state->what.constData(), state->key.constData(), SteadyMs() - state->startedMs);
-        }
+        state->done = job.seq;
+        if (tookMs >= g_graceMs.load())
+            YD_CORE_LOG(3, "YdBoundedCall::Loop", "%s to %s answered after %lld ms", job.what,
+                        state->key.constData(), tookMs);
         state->changed.notify_all();
+        if (state->looping > 0)
+            YdCameraWait::Wake();
     }
 }

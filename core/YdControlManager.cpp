@@ -25,9 +25,21 @@ YdControlManager* YdControlManager::Instance()
     return s_instance.load();
 }
 
-void YdControlManager::DestroyInstance()
+bool YdControlManager::DestroyInstance()
 {
-    delete s_instance.exchange(nullptr);
+    YdControlManager* manager = s_instance.exchange(nullptr);
+    const bool whole = manager == nullptr || manager->LeftInCall() == 0;
+    delete manager;
+    return whole;
+}
+
+int YdControlManager::LeftInCall()
+{
+    int left = 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (IYdDeviceControl* device : m_devices + m_retired)
+        left += static_cast<YdGatedDeviceControl*>(device)->InCall() ? 1 : 0;
+    return left;
 }
 
 YdControlManager::~YdControlManager()
@@ -37,9 +49,12 @@ YdControlManager::~YdControlManager()
         std::lock_guard<std::mutex> lock(m_mutex);
         devices.swap(m_devices);
     }
-    // Leftovers go through their own destructor, not through the plug-in.
-    qDeleteAll(devices);
-    qDeleteAll(m_retired);
+    // Leftovers go through their own destructor, not through the plug-in; one a call still runs in
+    // is left with its object, as a worker stuck in a call is.
+    for (IYdDeviceControl* device : devices + m_retired) {
+        if (!static_cast<YdGatedDeviceControl*>(device)->InCall())
+            delete device;
+    }
 }
 
 QString YdControlManager::PluginBaseName()
@@ -270,9 +285,9 @@ void YdControlManager::RemoveDevice(int deviceIndex)
     // the list's mutex.
     auto* gated = static_cast<YdGatedDeviceControl*>(device);
     if (YdControlPluginInterface* plugin = m_plugin.load()) {
-        plugin->DestroyDeviceControl(gated->Inner());
-        // Workers may still hold the wrapper: it stays, over the plug-in's closed shell.
-        gated->Release();
+        // A call still in the object (one the client's thread let go, a worker's) keeps it until
+        // it has come back. Workers and windows may still hold the wrapper: it stays, refusing.
+        gated->Retire([plugin](IYdDeviceControl* inner) { plugin->DestroyDeviceControl(inner); });
         std::lock_guard<std::mutex> lock(m_mutex);
         m_retired.append(gated);
     } else {

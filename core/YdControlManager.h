@@ -23,7 +23,9 @@ class YdControlManager
 {
 public:
     static YdControlManager* Instance();
-    static void DestroyInstance();
+    // False when a camera's object was left because a call still runs in it (the end then is no
+    // clean one).
+    static bool DestroyInstance();
 
     // Loads the plug-in once; a failed load is tried again at the next call.
     void LoadPlugin();
@@ -89,6 +91,8 @@ public:
 
 private:
     YdControlManager() = default;
+    // Objects a call still runs in.
+    int LeftInCall();
     ~YdControlManager();
     Q_DISABLE_COPY(YdControlManager)
 

@@ -10,157 +10,197 @@
 #include "IYdDeviceControl.h"
 #include "YdWriteTicket.h"
 
-// Every entry point of the control object and what it does to the camera: the one place that
-// decides which calls the gate checks. A call missing here does not compile.
-// Reply: reads what the calling thread's last call left (a refusal stays readable).
-// Read: reads, or drives the camera (runs, views, pages) without storing anything.
-// Session: identity, login and callbacks. Load: loads a scheme (counted).
-// SchemeContent / WholeCamera: writes, checked against the ticket's load and login counts
-// (the camera as a whole only against its login). ByFeature: a write whose feature decides.
+// Every entry point of the control object, what it does to the camera and how the gate forwards
+// it: the one place that decides which calls the gate checks and how they reach the camera. A call
+// missing here does not compile. Each row: name, kind, how, result, parameters, arguments.
+// Kind: Reply reads what the calling thread's last call left (a refusal stays readable). Read
+// reads, or drives the camera (runs, views, pages) without storing anything. Session: identity,
+// login and callbacks. Load: loads a scheme (counted). SchemeContent / WholeCamera: writes,
+// checked against the ticket's load and login counts (the camera as a whole only against its
+// login). ByFeature: a write whose feature (the first argument) decides.
+// How: Crossing runs on the camera's own thread for the client's thread (YdBoundedCall) and in
+// place on others; InPlace runs in place on every thread (callbacks, the object's set-up); ByHand
+// is written out below the generated ones (identity, replies, buffers).
 #define YD_GATED_ENTRIES(X) \
-    X(Init, Session) \
-    X(GetDeviceIndex, Reply) \
-    X(GetDeviceKey, Read) \
-    X(GetDisplayName, Read) \
-    X(GetDeviceModelType, Read) \
-    X(IsVirtualDevice, Read) \
-    X(GetDeviceInfo, Read) \
-    X(GetLastErrorCode, Reply) \
-    X(GetLastErrorText, Reply) \
-    X(Login, Session) \
-    X(Logout, Session) \
-    X(GetLoginRoleName, Read) \
-    X(GetPermissionList, Read) \
-    X(IsAdminSession, Read) \
-    X(GetLoginPassword, Read) \
-    X(SetIpConfigType, WholeCamera) \
-    X(SetStaticIp, WholeCamera) \
-    X(ResetPasswordByKeyFile, WholeCamera) \
-    X(GetIntValue, Read) \
-    X(SetIntValue, ByFeature) \
-    X(GetFloatValue, Read) \
-    X(SetFloatValue, ByFeature) \
-    X(GetEnumValue, Read) \
-    X(SetEnumValue, ByFeature) \
-    X(GetEnumEntries, Read) \
-    X(GetBoolValue, Read) \
-    X(SetBoolValue, ByFeature) \
-    X(GetStringValue, Read) \
-    X(SetStringValue, ByFeature) \
-    X(SetStringValueRaw, ByFeature) \
-    X(ExecuteCommand, ByFeature) \
-    X(SetCurrentModule, Read) \
-    X(GetCurrentModule, Read) \
-    X(GetModuleInfo, Read) \
-    X(GetModuleIdByName, Read) \
-    X(FindModuleByType, Read) \
-    X(ModuleExists, Read) \
-    X(CreateModule, SchemeContent) \
-    X(DeleteModule, SchemeContent) \
-    X(RefreshModules, Read) \
-    X(GetModuleNameMap, Read) \
-    X(GetModuleParamJson, Read) \
-    X(GetSubStatusJson, Read) \
-    X(SetSubParam, SchemeContent) \
-    X(SetModuleCustomName, SchemeContent) \
-    X(GetModuleEditInfo, Read) \
-    X(GetSchemeList, Read) \
-    X(GetCurrentSchemeName, Read) \
-    X(CreateScheme, Load) \
-    X(CopyScheme, WholeCamera) \
-    X(RenameScheme, SchemeContent) \
-    X(SaveScheme, SchemeContent) \
-    X(SaveSchemeAs, SchemeContent) \
-    X(DeleteScheme, WholeCamera) \
-    X(SwitchScheme, Load) \
-    X(IsSchemeModified, Read) \
-    X(SetSchemeModified, SchemeContent) \
-    X(GetAsyncProgress, Read) \
-    X(GetErrorCodeText, Read) \
-    X(SetSolutionSwitchConfig, WholeCamera) \
-    X(GetSwitchLineList, Read) \
-    X(GetSwitchConfigJson, Read) \
-    X(SetSwitchConfig, WholeCamera) \
-    X(ImportSchemeFile, WholeCamera) \
-    X(GetExportSchemeSize, Read) \
-    X(ExportSchemeFile, Read) \
-    X(ImportSettingsFile, WholeCamera) \
-    X(ExportSettingsFile, Read) \
-    X(GetFileAccessProgress, Read) \
-    X(GetImageSize, Read) \
-    X(SetPCBaseImage, SchemeContent) \
-    X(SetBaseImageFromCurrent, SchemeContent) \
-    X(SetBaseImageFromAcquired, SchemeContent) \
-    X(GetBaseImageSize, Read) \
-    X(GetBaseImage, Read) \
-    X(RegisterResultCallback, Session) \
-    X(RegisterMessageCallback, Session) \
-    X(RegisterExceptionCallback, Session) \
-    X(StartRun, Read) \
-    X(StopRunMode, Read) \
-    X(RunOnce, Read) \
-    X(RunSingleModule, Read) \
-    X(RunBaseImageMode, Read) \
-    X(StartRunAll, Read) \
-    X(StopRun, Read) \
-    X(RunAllTestImages, Read) \
-    X(StopGrabbing, Read) \
-    X(StartStream, Read) \
-    X(IsRunning, Read) \
-    X(GetRunStatus, Read) \
-    X(GetRuntimeInfo, Read) \
-    X(ResetRunCounters, WholeCamera) \
-    X(GetLastSolutionResult, Read) \
-    X(SetReduceImage, Read) \
-    X(SetFrameRateLimit, Read) \
-    X(SetShowResult, Read) \
-    X(SetTestImageMode, Read) \
-    X(GetTestImgCurrentRunPos, Read) \
-    X(SetTestImgCurrentRunPos, SchemeContent) \
-    X(GetTestImageListJson, Read) \
-    X(QueryTestImageListJson, Read) \
-    X(GetDeviceTestImg, Read) \
-    X(UploadTestImage, WholeCamera) \
-    X(PrepareTestImage, Read) \
-    X(DeleteTestImage, WholeCamera) \
-    X(ClearTestImages, WholeCamera) \
-    X(MoveTestImage, WholeCamera) \
-    X(GetImageListJson, Read) \
-    X(GetDeviceImg, Read) \
-    X(DeleteDeviceImg, WholeCamera) \
-    X(GetDeviceLogJson, Read) \
-    X(PrepareDeviceLogExport, Read) \
-    X(ExportDeviceLog, Read) \
-    X(SetUserId, WholeCamera) \
-    X(ReloadParams, Read) \
-    X(Reboot, WholeCamera) \
-    X(CheckPassword, Read) \
-    X(ModifyPassword, WholeCamera) \
-    X(FactoryReset, WholeCamera) \
-    X(StartUpgrade, WholeCamera) \
-    X(GetUpgradeProgress, Read) \
-    X(GetLogicParam, Read) \
-    X(SetLogicParam, SchemeContent) \
-    X(GetModuleBoolParam, Read) \
-    X(SetModuleBoolParam, SchemeContent) \
-    X(IsModuleFinished, Read) \
-    X(GetNGOutputConfig, Read) \
-    X(SetNGOutputConfig, SchemeContent) \
-    X(GetOutputEditConfig, Read) \
-    X(SetOutputEditConfig, SchemeContent) \
-    X(GetCustomLogicConfig, Read) \
-    X(SetCustomLogicConfig, SchemeContent) \
-    X(GetOutputParamJson, Read) \
-    X(GetCommModuleList, Read) \
-    X(GetSupportedCommModules, Read) \
-    X(GetCommProtocolEnable, Read) \
-    X(SetCommProtocolEnable, SchemeContent) \
-    X(CheckSavePath, Read) \
-    X(GetModuleTree, Read) \
-    X(GetSupportedToolModules, Read) \
-    X(CreateModuleIn, SchemeContent) \
-    X(CopyModule, SchemeContent) \
-    X(GetModuleParamDesc, Read)
+    X(Init, Session, InPlace, bool, (const QEB_STRUCT_DEVICE_INFO* record), (record)) \
+    X(GetDeviceIndex, Reply, ByHand, int, (), ()) \
+    X(GetDeviceKey, Read, ByHand, QString, (), ()) \
+    X(GetDisplayName, Read, ByHand, QString, (), ()) \
+    X(GetDeviceModelType, Read, ByHand, int, (), ()) \
+    X(IsVirtualDevice, Read, ByHand, bool, (), ()) \
+    X(GetDeviceInfo, Read, Crossing, bool, (QEB_STRUCT_DEVICE_INFO* out), (out)) \
+    X(GetLastErrorCode, Reply, ByHand, int, (), ()) \
+    X(GetLastErrorText, Reply, ByHand, QString, (), ()) \
+    X(Login, Session, Crossing, bool, (const char* userName16, const char* password, bool encrypted), \
+        (userName16, password, encrypted)) \
+    X(Logout, Session, Crossing, bool, (), ()) \
+    X(GetLoginRoleName, Read, Crossing, QString, (), ()) \
+    X(GetPermissionList, Read, Crossing, QString, (), ()) \
+    X(IsAdminSession, Read, Crossing, bool, (), ()) \
+    X(GetLoginPassword, Read, Crossing, QString, (), ()) \
+    X(SetIpConfigType, WholeCamera, Crossing, bool, (int type), (type)) \
+    X(SetStaticIp, WholeCamera, Crossing, bool, (quint32 ip, quint32 mask, quint32 gateway), (ip, mask, gateway)) \
+    X(ResetPasswordByKeyFile, WholeCamera, Crossing, bool, (const char* keyFilePath), (keyFilePath)) \
+    X(GetIntValue, Read, Crossing, bool, (const char* feature, IntValueInfo* out, bool bFromDevice), \
+        (feature, out, bFromDevice)) \
+    X(SetIntValue, ByFeature, Crossing, bool, (const char* feature, qint64 value), (feature, value)) \
+    X(GetFloatValue, Read, Crossing, bool, (const char* feature, FloatValueInfo* out, bool bFromDevice), \
+        (feature, out, bFromDevice)) \
+    X(SetFloatValue, ByFeature, Crossing, bool, (const char* feature, float value), (feature, value)) \
+    X(GetEnumValue, Read, Crossing, bool, (const char* feature, EnumValueInfo* out, bool bFromDevice), \
+        (feature, out, bFromDevice)) \
+    X(SetEnumValue, ByFeature, Crossing, bool, (const char* feature, quint32 value), (feature, value)) \
+    X(GetEnumEntries, Read, Crossing, bool, (const char* feature, EnumEntryList* out), (feature, out)) \
+    X(GetBoolValue, Read, Crossing, bool, (const char* feature, bool* out, bool bFromDevice), \
+        (feature, out, bFromDevice)) \
+    X(SetBoolValue, ByFeature, Crossing, bool, (const char* feature, bool value), (feature, value)) \
+    X(GetStringValue, Read, Crossing, bool, (const char* feature, QString* out, int* maxLength, bool bFromDevice), \
+        (feature, out, maxLength, bFromDevice)) \
+    X(SetStringValue, ByFeature, Crossing, bool, (const char* feature, const QString& value), (feature, value)) \
+    X(SetStringValueRaw, ByFeature, Crossing, bool, (const char* feature, const char* value), (feature, value)) \
+    X(ExecuteCommand, ByFeature, Crossing, bool, (const char* command), (command)) \
+    X(SetCurrentModule, Read, Crossing, bool, (int moduleId), (moduleId)) \
+    X(GetCurrentModule, Read, Crossing, int, (), ()) \
+    X(GetModuleInfo, Read, Crossing, MODULE_INFO, (int moduleId), (moduleId)) \
+    X(GetModuleIdByName, Read, Crossing, MODULE_INFO, (const QString& typeName), (typeName)) \
+    X(FindModuleByType, Read, Crossing, int, (const char* typeName), (typeName)) \
+    X(ModuleExists, Read, Crossing, bool, (const MODULE_INFO& module), (module)) \
+    X(CreateModule, SchemeContent, Crossing, MODULE_INFO, (const QString& typeName, int position), \
+        (typeName, position)) \
+    X(DeleteModule, SchemeContent, Crossing, bool, (int moduleId), (moduleId)) \
+    X(RefreshModules, Read, Crossing, bool, (), ()) \
+    X(GetModuleNameMap, Read, Crossing, bool, (QMap<QString, QStringList>* out), (out)) \
+    X(GetModuleParamJson, Read, Crossing, bool, (const QString& filter, int number, int moduleId, QJsonObject* out), \
+        (filter, number, moduleId, out)) \
+    X(GetSubStatusJson, Read, Crossing, bool, (int moduleId, const char* feature, int number, QJsonObject* out), \
+        (moduleId, feature, number, out)) \
+    X(SetSubParam, SchemeContent, Crossing, bool, \
+        (int number, int moduleId, const char* feature, int sourceModuleId, const char* sourcePath), \
+        (number, moduleId, feature, sourceModuleId, sourcePath)) \
+    X(SetModuleCustomName, SchemeContent, ByHand, bool, (int moduleId, char* name64), (moduleId, name64)) \
+    X(GetModuleEditInfo, Read, Crossing, bool, (QString* out, const QString& toolType), (out, toolType)) \
+    X(GetSchemeList, Read, Crossing, bool, (char** text, quint32* length), (text, length)) \
+    X(GetCurrentSchemeName, Read, Crossing, QString, (), ()) \
+    X(CreateScheme, Load, Crossing, bool, (), ()) \
+    X(CopyScheme, WholeCamera, Crossing, bool, (const char* source59, const char* target59), (source59, target59)) \
+    X(RenameScheme, SchemeContent, Crossing, bool, (const char* oldName59, const char* newName59), \
+        (oldName59, newName59)) \
+    X(SaveScheme, SchemeContent, Crossing, bool, (const char* name59, int* reserved), (name59, reserved)) \
+    X(SaveSchemeAs, SchemeContent, Crossing, bool, (const char* name59), (name59)) \
+    X(DeleteScheme, WholeCamera, Crossing, bool, (const char* name59), (name59)) \
+    X(SwitchScheme, Load, Crossing, bool, (const char* name59), (name59)) \
+    X(IsSchemeModified, Read, Crossing, bool, (), ()) \
+    X(SetSchemeModified, SchemeContent, Crossing, bool, (bool modified), (modified)) \
+    X(GetAsyncProgress, Read, Crossing, bool, (int* operationType, int* failed, qint64* progress), \
+        (operationType, failed, progress)) \
+    X(GetErrorCodeText, Read, Crossing, QString, (quint32 code), (code)) \
+    X(SetSolutionSwitchConfig, WholeCamera, Crossing, bool, (const char* name59), (name59)) \
+    X(GetSwitchLineList, Read, Crossing, bool, (char** text, quint32* length), (text, length)) \
+    X(GetSwitchConfigJson, Read, Crossing, bool, (QJsonObject* out), (out)) \
+    X(SetSwitchConfig, WholeCamera, Crossing, bool, (const QString& json), (json)) \
+    X(ImportSchemeFile, WholeCamera, Crossing, bool, (const QString& path), (path)) \
+    X(GetExportSchemeSize, Read, Crossing, quint32, (const char* name59), (name59)) \
+    X(ExportSchemeFile, Read, Crossing, bool, (const char* name59, const QString& path, quint32 size), \
+        (name59, path, size)) \
+    X(ImportSettingsFile, WholeCamera, Crossing, bool, (const QString& path), (path)) \
+    X(ExportSettingsFile, Read, Crossing, bool, (const char* name59, const QString& path), (name59, path)) \
+    X(GetFileAccessProgress, Read, Crossing, bool, (qint64* total, qint64* current), (total, current)) \
+    X(GetImageSize, Read, Crossing, bool, (int* width, int* height, bool bFromDevice), (width, height, bFromDevice)) \
+    X(SetPCBaseImage, SchemeContent, ByHand, bool, (const char* name128, const unsigned char* data, quint32 size), \
+        (name128, data, size)) \
+    X(SetBaseImageFromCurrent, SchemeContent, Crossing, bool, (), ()) \
+    X(SetBaseImageFromAcquired, SchemeContent, Crossing, bool, (const char* name), (name)) \
+    X(GetBaseImageSize, Read, Crossing, quint32, (const char* name128), (name128)) \
+    X(GetBaseImage, Read, ByHand, bool, (const char* name128, char* buffer, quint32 capacity), \
+        (name128, buffer, capacity)) \
+    X(RegisterResultCallback, Session, InPlace, void, (YdResultCallback fn, void* user), (fn, user)) \
+    X(RegisterMessageCallback, Session, ByHand, void, (YdMessageCallback fn, void* user), (fn, user)) \
+    X(RegisterExceptionCallback, Session, InPlace, void, (YdExceptionCallback fn, void* user), (fn, user)) \
+    X(StartRun, Read, Crossing, bool, (bool bUserRun), (bUserRun)) \
+    X(StopRunMode, Read, Crossing, void, (), ()) \
+    X(RunOnce, Read, Crossing, bool, (), ()) \
+    X(RunSingleModule, Read, Crossing, bool, (), ()) \
+    X(RunBaseImageMode, Read, Crossing, bool, (), ()) \
+    X(StartRunAll, Read, Crossing, bool, (), ()) \
+    X(StopRun, Read, Crossing, void, (), ()) \
+    X(RunAllTestImages, Read, Crossing, bool, (), ()) \
+    X(StopGrabbing, Read, Crossing, void, (), ()) \
+    X(StartStream, Read, Crossing, void, (), ()) \
+    X(IsRunning, Read, Crossing, bool, (), ()) \
+    X(GetRunStatus, Read, Crossing, bool, (CAMERA_RUN_STATE* out), (out)) \
+    X(GetRuntimeInfo, Read, Crossing, bool, (DEVICE_RUNTIME_INFO* out), (out)) \
+    X(ResetRunCounters, WholeCamera, Crossing, bool, (), ()) \
+    X(GetLastSolutionResult, Read, Crossing, bool, (SOLUTION_RESULT* out), (out)) \
+    X(SetReduceImage, Read, Crossing, void, (bool reduce), (reduce)) \
+    X(SetFrameRateLimit, Read, Crossing, void, (float fps), (fps)) \
+    X(SetShowResult, Read, Crossing, void, (bool show), (show)) \
+    X(SetTestImageMode, Read, Crossing, bool, (bool on), (on)) \
+    X(GetTestImgCurrentRunPos, Read, Crossing, bool, (int* position), (position)) \
+    X(SetTestImgCurrentRunPos, SchemeContent, Crossing, bool, (int position), (position)) \
+    X(GetTestImageListJson, Read, Crossing, bool, (char** text, quint32* length), (text, length)) \
+    X(QueryTestImageListJson, Read, Crossing, bool, \
+        (const IMAGE_SEARCH_PARAMS* query, char** text, quint32* length), \
+        (query, text, length)) \
+    X(GetDeviceTestImg, Read, ByHand, bool, (const char* name, void* buffer, quint32 capacity, quint32* size), \
+        (name, buffer, capacity, size)) \
+    X(UploadTestImage, WholeCamera, ByHand, bool, (const char* name, const char* data, quint32 size), \
+        (name, data, size)) \
+    X(PrepareTestImage, Read, Crossing, bool, (const char* name), (name)) \
+    X(DeleteTestImage, WholeCamera, Crossing, bool, (const char* name), (name)) \
+    X(ClearTestImages, WholeCamera, Crossing, bool, (), ()) \
+    X(MoveTestImage, WholeCamera, Crossing, bool, (int from, int to), (from, to)) \
+    X(GetImageListJson, Read, Crossing, bool, (const IMAGE_SEARCH_PARAMS* query, char** text, quint32* length), \
+        (query, text, length)) \
+    X(GetDeviceImg, Read, ByHand, bool, (const char* name, void* buffer, quint32 capacity, quint32* size), \
+        (name, buffer, capacity, size)) \
+    X(DeleteDeviceImg, WholeCamera, Crossing, bool, (const char* name), (name)) \
+    X(GetDeviceLogJson, Read, Crossing, bool, (const LOG_SEARCH_PARAMS* query, char** text, quint32* length), \
+        (query, text, length)) \
+    X(PrepareDeviceLogExport, Read, ByHand, bool, (const QDateTime* period), (period)) \
+    X(ExportDeviceLog, Read, Crossing, bool, (char** data, quint32* length), (data, length)) \
+    X(SetUserId, WholeCamera, Crossing, bool, (const char* userId), (userId)) \
+    X(ReloadParams, Read, Crossing, bool, (), ()) \
+    X(Reboot, WholeCamera, Crossing, bool, (), ()) \
+    X(CheckPassword, Read, Crossing, bool, (const char* password), (password)) \
+    X(ModifyPassword, WholeCamera, Crossing, bool, (const char* oldPassword, const char* newPassword), \
+        (oldPassword, newPassword)) \
+    X(FactoryReset, WholeCamera, Crossing, bool, (const char* password), (password)) \
+    X(StartUpgrade, WholeCamera, Crossing, int, (const char* packagePath), (packagePath)) \
+    X(GetUpgradeProgress, Read, Crossing, int, (int* percent), (percent)) \
+    X(GetLogicParam, Read, Crossing, bool, (const QString& module, const QString& key, EnumValueInfo* out), \
+        (module, key, out)) \
+    X(SetLogicParam, SchemeContent, Crossing, bool, (const QString& module, const QString& key, int value), \
+        (module, key, value)) \
+    X(GetModuleBoolParam, Read, Crossing, bool, (const QString& module, const QString& key, bool* out), \
+        (module, key, out)) \
+    X(SetModuleBoolParam, SchemeContent, Crossing, bool, (const QString& module, const QString& key, bool* value), \
+        (module, key, value)) \
+    X(IsModuleFinished, Read, Crossing, bool, (const QString& module, bool* finished), (module, finished)) \
+    X(GetNGOutputConfig, Read, Crossing, bool, (bool* enable, QString* text), (enable, text)) \
+    X(SetNGOutputConfig, SchemeContent, Crossing, bool, (bool enable, const QString& text), (enable, text)) \
+    X(GetOutputEditConfig, Read, Crossing, bool, (FormatOutputData* out), (out)) \
+    X(SetOutputEditConfig, SchemeContent, Crossing, bool, (const FormatOutputData* data), (data)) \
+    X(GetCustomLogicConfig, Read, Crossing, bool, (int moduleId, int* logicType, QVector<QStringList>* items), \
+        (moduleId, logicType, items)) \
+    X(SetCustomLogicConfig, SchemeContent, Crossing, bool, \
+        (int moduleId, int* logicType, QVector<QStringList>* items), \
+        (moduleId, logicType, items)) \
+    X(GetOutputParamJson, Read, Crossing, bool, \
+        (const QString& typeFilter, int number, const QString& moduleName, QJsonObject* out), \
+        (typeFilter, number, moduleName, out)) \
+    X(GetCommModuleList, Read, Crossing, QList<MODULE_INFO>, (), ()) \
+    X(GetSupportedCommModules, Read, Crossing, QList<COMM_MODULE_TYPE_INFO>, (), ()) \
+    X(GetCommProtocolEnable, Read, Crossing, bool, (int moduleId, const char* feature, bool* enabled), \
+        (moduleId, feature, enabled)) \
+    X(SetCommProtocolEnable, SchemeContent, Crossing, bool, (int moduleId, const char* feature, bool enabled), \
+        (moduleId, feature, enabled)) \
+    X(CheckSavePath, Read, Crossing, bool, (), ()) \
+    X(GetModuleTree, Read, Crossing, QList<MODULE_INFO>, (), ()) \
+    X(GetSupportedToolModules, Read, Crossing, QList<COMM_MODULE_TYPE_INFO>, (), ()) \
+    X(CreateModuleIn, SchemeContent, Crossing, MODULE_INFO, (const QString& typeName, int parentId, int position), \
+        (typeName, parentId, position)) \
+    X(CopyModule, SchemeContent, Crossing, MODULE_INFO, (int moduleId), (moduleId)) \
+    X(GetModuleParamDesc, Read, Crossing, bool, (int moduleId, QJsonObject* out), (moduleId, out))
 
 // The client's side of a camera's control object: every call goes to the plug-in's object, and
 // every write of scheme content or of the camera as a whole first passes one gate. A write made
@@ -172,9 +212,12 @@
 // The gate also counts the loads it sees: the loads it is asked for and the switches the camera
 // announces ("DISwitch") on its own thread, before the client has heard of them.
 // A call made on the client's (GUI) thread runs on the camera's own thread and is waited for
-// within a bound (YdBoundedCall): one the camera does not answer in time fails with
-// kNotAnsweredCode and its text, as does every call of that thread to this camera until the
-// camera has answered it; the user is told once. Calls of other threads run in place.
+// (YdBoundedCall): past a short grace under the waiting window, with no cut-off, so the caller
+// gets what the camera did. A read made meanwhile by a handler that runs inside that wait fails
+// at once with kNotAnsweredCode (said in the log once per silence); a write is queued behind the
+// waited call and made. Calls of other threads run in place.
+// The plug-in's object lives while a call is in it: retired (the camera logged out) it is
+// destroyed once its last call has come back; the wrapper itself stays and refuses calls.
 class YdBoundedCall;
 
 class YdGatedDeviceControl : public IYdDeviceControl
@@ -182,12 +225,24 @@ class YdGatedDeviceControl : public IYdDeviceControl
 public:
     // Error code of a write the gate held back.
     static constexpr int kRefusedCode = static_cast<int>(0x90006F01u);
-    // Error code of a call of the client's thread the camera did not answer within the bound.
+    // Error code of a call of the client's thread the camera has not answered: a read behind a
+    // call that has not come back, a wait the client let go (its end, the camera gone).
     static constexpr int kNotAnsweredCode = static_cast<int>(0x90006F02u);
+    // Error code of a call to the object of a camera logged out meanwhile.
+    static constexpr int kGoneCode = static_cast<int>(0x90006F03u);
     static QString NotAnsweredText();
-    // Says on the client's thread that this camera does not answer (once until it answers again).
-    using UnansweredTeller = void (*)(const QString& key);
-    static void SetUnansweredTeller(UnansweredTeller teller);
+    // The calling thread's last call to this camera failed because the camera has not answered
+    // (not made behind a call that has not come back, or let go): a poll's skipped tick, which
+    // says nothing of what the camera holds.
+    static bool Unanswered(IYdDeviceControl* camera);
+    // Says on the client's thread that a write was not made: too many waits were on the stack
+    // (the camera, and the call with its feature).
+    using NotMadeTeller = void (*)(const QString& key, const QString& call);
+    static void SetNotMadeTeller(NotMadeTeller teller);
+    // Told of every call refused because its camera's object was retired (a window or worker that
+    // outlived its camera), on the calling thread: for the program's own checks.
+    using GoneListener = void (*)(const QString& key, const char* entry);
+    static void SetGoneListener(GoneListener listener);
 
     // Takes over an initialised object: deleting the wrapper deletes it while owned.
     explicit YdGatedDeviceControl(IYdDeviceControl* inner);
@@ -196,10 +251,16 @@ public:
     IYdDeviceControl* Inner() const { return m_inner; }
     QString Key() const { return m_key; }
     // The plug-in destroyed the object itself: it stays a closed shell the wrapper does not free.
-    void Release() { m_owned = false; }
+    void Release();
+    // The camera logged out: destroy (the plug-in's) runs once no call is in the object any more,
+    // at once when none is (on the calling thread), else on the client's thread after the last
+    // one came back. From now on every call fails (kGoneCode); the identity stays readable.
+    void Retire(std::function<void(IYdDeviceControl*)> destroy);
+    // A call of any thread is in the plug-in's object now.
+    bool InCall() const;
 
     enum Kind { Reply, Read, Session, Load, SchemeContent, WholeCamera, ByFeature };
-#define YD_GATED_ENTRY_ID(name, kind) name,
+#define YD_GATED_ENTRY_ID(name, kind, how, R, params, args) name,
     enum class Entry { YD_GATED_ENTRIES(YD_GATED_ENTRY_ID) };
 #undef YD_GATED_ENTRY_ID
     static Kind KindOf(Entry entry);
@@ -213,158 +274,23 @@ public:
     // Whether the client listens to this camera's messages (the gate itself always does).
     bool ClientListens();
 
-    int GetDeviceIndex() override;
-    int GetLastErrorCode() override;
-    QString GetLastErrorText() override;
-    void RegisterMessageCallback(YdMessageCallback fn, void* user) override;
-
-    bool Init(const QEB_STRUCT_DEVICE_INFO* record) override;
-    QString GetDeviceKey() override;
-    QString GetDisplayName() override;
-    int GetDeviceModelType() override;
-    bool IsVirtualDevice() override;
-    bool GetDeviceInfo(QEB_STRUCT_DEVICE_INFO* out) override;
-    bool Login(const char* userName16, const char* password, bool encrypted) override;
-    bool Logout() override;
-    QString GetLoginRoleName() override;
-    QString GetPermissionList() override;
-    bool IsAdminSession() override;
-    QString GetLoginPassword() override;
-    bool SetIpConfigType(int type) override;
-    bool SetStaticIp(quint32 ip, quint32 mask, quint32 gateway) override;
-    bool ResetPasswordByKeyFile(const char* keyFilePath) override;
-    bool GetIntValue(const char* feature, IntValueInfo* out, bool bFromDevice) override;
-    bool SetIntValue(const char* feature, qint64 value) override;
-    bool GetFloatValue(const char* feature, FloatValueInfo* out, bool bFromDevice) override;
-    bool SetFloatValue(const char* feature, float value) override;
-    bool GetEnumValue(const char* feature, EnumValueInfo* out, bool bFromDevice) override;
-    bool SetEnumValue(const char* feature, quint32 value) override;
-    bool GetEnumEntries(const char* feature, EnumEntryList* out) override;
-    bool GetBoolValue(const char* feature, bool* out, bool bFromDevice) override;
-    bool SetBoolValue(const char* feature, bool value) override;
-    bool GetStringValue(const char* feature, QString* out, int* maxLength, bool bFromDevice) override;
-    bool SetStringValue(const char* feature, const QString& value) override;
-    bool SetStringValueRaw(const char* feature, const char* value) override;
-    bool ExecuteCommand(const char* command) override;
-    bool SetCurrentModule(int moduleId) override;
-    int GetCurrentModule() override;
-    MODULE_INFO GetModuleInfo(int moduleId) override;
-    MODULE_INFO GetModuleIdByName(const QString& typeName) override;
-    int FindModuleByType(const char* typeName) override;
-    bool ModuleExists(const MODULE_INFO& module) override;
-    MODULE_INFO CreateModule(const QString& typeName, int position) override;
-    bool DeleteModule(int moduleId) override;
-    bool RefreshModules() override;
-    bool GetModuleNameMap(QMap<QString, QStringList>* out) override;
-    bool GetModuleParamJson(const QString& filter, int number, int moduleId, QJsonObject* out) override;
-    bool GetSubStatusJson(int moduleId, const char* feature, int number, QJsonObject* out) override;
-    bool SetSubParam(int number, int moduleId, const char* feature, int sourceModuleId, const char* sourcePath) override;
-    bool SetModuleCustomName(int moduleId, char* name64) override;
-    bool GetModuleEditInfo(QString* out, const QString& toolType) override;
-    bool GetSchemeList(char** text, quint32* length) override;
-    QString GetCurrentSchemeName() override;
-    bool CreateScheme() override;
-    bool CopyScheme(const char* source59, const char* target59) override;
-    bool RenameScheme(const char* oldName59, const char* newName59) override;
-    bool SaveScheme(const char* name59, int* reserved) override;
-    bool SaveSchemeAs(const char* name59) override;
-    bool DeleteScheme(const char* name59) override;
-    bool SwitchScheme(const char* name59) override;
-    bool IsSchemeModified() override;
-    bool SetSchemeModified(bool modified) override;
-    bool GetAsyncProgress(int* operationType, int* failed, qint64* progress) override;
-    QString GetErrorCodeText(quint32 code) override;
-    bool SetSolutionSwitchConfig(const char* name59) override;
-    bool GetSwitchLineList(char** text, quint32* length) override;
-    bool GetSwitchConfigJson(QJsonObject* out) override;
-    bool SetSwitchConfig(const QString& json) override;
-    bool ImportSchemeFile(const QString& path) override;
-    quint32 GetExportSchemeSize(const char* name59) override;
-    bool ExportSchemeFile(const char* name59, const QString& path, quint32 size) override;
-    bool ImportSettingsFile(const QString& path) override;
-    bool ExportSettingsFile(const char* name59, const QString& path) override;
-    bool GetFileAccessProgress(qint64* total, qint64* current) override;
-    bool GetImageSize(int* width, int* height, bool bFromDevice) override;
-    bool SetPCBaseImage(const char* name128, const unsigned char* data, quint32 size) override;
-    bool SetBaseImageFromCurrent() override;
-    bool SetBaseImageFromAcquired(const char* name) override;
-    quint32 GetBaseImageSize(const char* name128) override;
-    bool GetBaseImage(const char* name128, char* buffer, quint32 capacity) override;
-    void RegisterResultCallback(YdResultCallback fn, void* user) override;
-    void RegisterExceptionCallback(YdExceptionCallback fn, void* user) override;
-    bool StartRun(bool bUserRun) override;
-    void StopRunMode() override;
-    bool RunOnce() override;
-    bool RunSingleModule() override;
-    bool RunBaseImageMode() override;
-    bool StartRunAll() override;
-    void StopRun() override;
-    bool RunAllTestImages() override;
-    void StopGrabbing() override;
-    void StartStream() override;
-    bool IsRunning() override;
-    bool GetRunStatus(CAMERA_RUN_STATE* out) override;
-    bool GetRuntimeInfo(DEVICE_RUNTIME_INFO* out) override;
-    bool ResetRunCounters() override;
-    bool GetLastSolutionResult(SOLUTION_RESULT* out) override;
-    void SetReduceImage(bool reduce) override;
-    void SetFrameRateLimit(float fps) override;
-    void SetShowResult(bool show) override;
-    bool SetTestImageMode(bool on) override;
-    bool GetTestImgCurrentRunPos(int* position) override;
-    bool SetTestImgCurrentRunPos(int position) override;
-    bool GetTestImageListJson(char** text, quint32* length) override;
-    bool QueryTestImageListJson(const IMAGE_SEARCH_PARAMS* query, char** text, quint32* length) override;
-    bool GetDeviceTestImg(const char* name, void* buffer, quint32 capacity, quint32* size) override;
-    bool UploadTestImage(const char* name, const char* data, quint32 size) override;
-    bool PrepareTestImage(const char* name) override;
-    bool DeleteTestImage(const char* name) override;
-    bool ClearTestImages() override;
-    bool MoveTestImage(int from, int to) override;
-    bool GetImageListJson(const IMAGE_SEARCH_PARAMS* query, char** text, quint32* length) override;
-    bool GetDeviceImg(const char* name, void* buffer, quint32 capacity, quint32* size) override;
-    bool DeleteDeviceImg(const char* name) override;
-    bool GetDeviceLogJson(const LOG_SEARCH_PARAMS* query, char** text, quint32* length) override;
-    bool PrepareDeviceLogExport(const QDateTime* period) override;
-    bool ExportDeviceLog(char** data, quint32* length) override;
-    bool SetUserId(const char* userId) override;
-    bool ReloadParams() override;
-    bool Reboot() override;
-    bool CheckPassword(const char* password) override;
-    bool ModifyPassword(const char* oldPassword, const char* newPassword) override;
-    bool FactoryReset(const char* password) override;
-    int StartUpgrade(const char* packagePath) override;
-    int GetUpgradeProgress(int* percent) override;
-    bool GetLogicParam(const QString& module, const QString& key, EnumValueInfo* out) override;
-    bool SetLogicParam(const QString& module, const QString& key, int value) override;
-    bool GetModuleBoolParam(const QString& module, const QString& key, bool* out) override;
-    bool SetModuleBoolParam(const QString& module, const QString& key, bool* value) override;
-    bool IsModuleFinished(const QString& module, bool* finished) override;
-    bool GetNGOutputConfig(bool* enable, QString* text) override;
-    bool SetNGOutputConfig(bool enable, const QString& text) override;
-    bool GetOutputEditConfig(FormatOutputData* out) override;
-    bool SetOutputEditConfig(const FormatOutputData* data) override;
-    bool GetCustomLogicConfig(int moduleId, int* logicType, QVector<QStringList>* items) override;
-    bool SetCustomLogicConfig(int moduleId, int* logicType, QVector<QStringList>* items) override;
-    bool GetOutputParamJson(const QString& typeFilter, int number, const QString& moduleName, QJsonObject* out) override;
-    QList<MODULE_INFO> GetCommModuleList() override;
-    QList<COMM_MODULE_TYPE_INFO> GetSupportedCommModules() override;
-    bool GetCommProtocolEnable(int moduleId, const char* feature, bool* enabled) override;
-    bool SetCommProtocolEnable(int moduleId, const char* feature, bool enabled) override;
-    bool CheckSavePath() override;
-    QList<MODULE_INFO> GetModuleTree() override;
-    QList<COMM_MODULE_TYPE_INFO> GetSupportedToolModules() override;
-    MODULE_INFO CreateModuleIn(const QString& typeName, int parentId, int position) override;
-    MODULE_INFO CopyModule(int moduleId) override;
-    bool GetModuleParamDesc(int moduleId, QJsonObject* out) override;
+#define YD_GATED_DECLARE(name, kind, how, R, params, args) R name params override;
+    YD_GATED_ENTRIES(YD_GATED_DECLARE)
+#undef YD_GATED_DECLARE
 
 private:
+    struct Life;
+    // Holds the plug-in's object alive while a call is in it; false once it is retired.
+    class InCallGuard;
+
     // Lets the call through, or refuses it (a stale write); `feature` for a ByFeature entry.
     bool Pass(Entry entry, const char* feature = nullptr);
     // A write without a ticket: a fault of the client on its thread (refused) or on a worker
     // (logged), or no ticket asked for.
     bool PassWithoutTicket(Entry entry, const char* feature);
     void Forwarded();
+    // The reply of a call to a retired object, told to the listener.
+    void ReplyGone(Entry entry);
     static void TapMessage(const char* message, int deviceIndex, void* user);
 
     template <typename T>
@@ -372,27 +298,35 @@ private:
     {
         using Type = T;
     };
-    // fn on the camera's thread for the client's thread, with copies of the arguments that are
-    // handed back when it answered in time; failed when it did not. In place on other threads.
+    // The generated forwarders: Crossing(entry, fn)(args...) and InPlace(entry, fn)(args...).
     template <typename R, typename... P>
-    R Call(Entry entry, typename Exactly<R>::Type failed, R (IYdDeviceControl::*fn)(P...),
-           typename Exactly<P>::Type... args);
-    template <typename... P>
-    void CallVoid(Entry entry, void (IYdDeviceControl::*fn)(P...), typename Exactly<P>::Type... args);
+    auto Crossing(Entry entry, R (IYdDeviceControl::*fn)(P...));
+    template <typename R, typename... P>
+    auto InPlace(Entry entry, R (IYdDeviceControl::*fn)(P...));
+    // fn on the camera's thread for the client's thread, with copies of the arguments that are
+    // handed back when it answered; failed when it did not. In place on other threads.
+    template <typename R, typename... P>
+    R Forward(Entry entry, R (IYdDeviceControl::*fn)(P...), typename Exactly<P>::Type... args);
     // call runs with the wrapped object, on the camera's thread when asked on the client's thread;
-    // false when the camera did not answer it within the bound (then the calling thread's reply is
-    // the bound's). call owns what it touches.
-    bool Run(Entry entry, std::function<void(IYdDeviceControl*)> call);
+    // false when it was not made there or its wait was let go (then the calling thread's reply is
+    // the gate's). call owns what it touches.
+    bool Run(Entry entry, const char* feature, std::function<void(IYdDeviceControl*)> call);
     using ReadPictureFn = bool (IYdDeviceControl::*)(const char*, void*, quint32, quint32*);
     // A picture read into the caller's buffer.
     bool ReadPicture(Entry entry, ReadPictureFn fn, const char* name, void* buffer, quint32 capacity, quint32* size);
 
     IYdDeviceControl* m_inner;
+    std::shared_ptr<Life> m_life;
     std::unique_ptr<YdBoundedCall> m_bound;
-    bool m_toldUnanswered = false; // client thread only
-    int m_notMade = 0;             // client thread only: calls failed at once since the last answer
+    int m_notMade = 0; // client thread only: reads not made since the camera last answered
     bool m_owned = true;
     QString m_key;
+    // The identity, readable after the object went: read once, the name again at each read.
+    int m_index = -1;
+    int m_modelType = 0;
+    bool m_virtual = false;
+    std::mutex m_nameMutex;
+    QString m_name;
     std::mutex m_messageMutex; // guards the client's message callback
     YdMessageCallback m_messageFn = nullptr;
     void* m_messageUser = nullptr;

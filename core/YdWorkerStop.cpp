@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 
 #include "StopSignals.h"
@@ -21,6 +22,14 @@ struct Added
 
 std::atomic<bool> g_ending{false};
 std::atomic<int> g_unhandedWaits{0};
+// The end's deadline in steady milliseconds; 0 before the end.
+std::atomic<qint64> g_endDeadlineMs{0};
+
+qint64 SteadyNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 std::map<const void*, Added>& AddedWorkers()
 {
@@ -57,6 +66,30 @@ QList<QPointer<QThread>> RunningThreads()
     return threads;
 }
 } // namespace
+
+void YdWorkerStop::BeginEnd()
+{
+    qint64 none = 0;
+    g_endDeadlineMs.compare_exchange_strong(none, SteadyNowMs() + kWaitLimitMs);
+}
+
+bool YdWorkerStop::Ending()
+{
+    return g_endDeadlineMs.load() != 0;
+}
+
+void YdWorkerStop::EndOver()
+{
+    g_endDeadlineMs.store(0);
+}
+
+int YdWorkerStop::EndLeftMs()
+{
+    const qint64 deadline = g_endDeadlineMs.load();
+    if (deadline == 0)
+        return kWaitLimitMs;
+    return int(qBound<qint64>(0, deadline - SteadyNowMs(), kWaitLimitMs));
+}
 
 void YdWorkerStop::Add(const void* owner, std::function<void()> ask, std::function<bool()> running)
 {

@@ -25,6 +25,17 @@ public:
     static void Add(const void* owner, std::function<void()> ask, std::function<bool()> running);
     static void Remove(const void* owner);
 
+    // The client's end begins (a stop, "Exit now?", the display lost): from the first call on,
+    // what is left of the end's wait share (kWaitLimitMs) counts down for every wait of the end.
+    // Any later call changes nothing.
+    static void BeginEnd();
+    // The end has begun (BeginEnd).
+    static bool Ending();
+    // The window that ended goes: what comes after it (another window, in a test) is no end.
+    static void EndOver();
+    // Milliseconds left of the end's wait share; 0 once it ran out (kWaitLimitMs before the end).
+    static int EndLeftMs();
+
     // Asks every worker to end and waits up to limitMs in all; true when none runs any more. The
     // wait ends the process at once when the stop signals' watch says so (a second INT or TERM).
     static bool Stop(int limitMs);

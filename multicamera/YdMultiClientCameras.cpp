@@ -1,5 +1,6 @@
 // The multi-camera window's cameras: placement from the stored bindings, Camera Management's
 // apply, the run-state worker, logins, logouts, lost connections and Edit.
+#include "YdCameraWait.h"
 #include "YdMultiClient.h"
 
 #include <algorithm>
@@ -501,6 +502,14 @@ void YdMultiClient::OnSigLogin(int nDevID)
 
 void YdMultiClient::OnSigLogout(int nDevID)
 {
+    // As the main window's: a wait for this camera returns first, the rest once its handler is
+    // back in its own loop.
+    if (YdCameraWait::AfterWaits(this, [this, nDevID] { OnSigLogout(nDevID); })) {
+        if (YdControlManager* manager = YdControlManager::Instance())
+            if (IYdDeviceControl* leaving = manager->GetDevice(nDevID))
+                YdCameraWait::LetGo(leaving->GetDeviceKey());
+        return;
+    }
     // The worker may still be calling this camera's object, which the main window destroys on the
     // announcement below: it is stopped first.
     CancelRunStateWorker();

@@ -18,6 +18,7 @@
 #include "OwnFile.h"
 #include "Paths.h"
 #include "YdControlManager.h"
+#include "YdGatedDeviceControl.h"
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
 #include "YdResultTypes.h"
@@ -455,6 +456,9 @@ void QDataExportProcess::OnTick()
     // ends the sampling instead of repeating its last result.
     IYdDeviceControl* device = Device();
     if (device == nullptr || !device->IsRunning()) {
+        // A tick the camera could not take yet (busy with an earlier call) says nothing of its run.
+        if (device != nullptr && YdGatedDeviceControl::Unanswered(device))
+            return;
         m_timer->stop();
         return;
     }

@@ -32,6 +32,7 @@
 #include "YdCameraEnd.h"
 #include "YdCameraPutBack.h"
 #include "YdControlManager.h"
+#include "YdGatedDeviceControl.h"
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
@@ -748,6 +749,14 @@ void SchemeRunWidget::OnUpdateRunInfoTimeout()
     static const char kFunction[] = "SchemeRunWidget::OnUpdateRunInfoTimeout";
     DEVICE_RUNTIME_INFO info;
     if (!ReadRuntimeInfo(camera, &info, kFunction)) {
+        // A tick the camera could not take yet (busy with an earlier call) does not count: the
+        // last poll still comes, after it has answered.
+        if (YdGatedDeviceControl::Unanswered(camera)) {
+            ++m_remainingTicks;
+            if (!m_infoTimer.isActive())
+                m_infoTimer.start(500);
+            return;
+        }
         YD_CORE_LOG(5, kFunction, "GetRuntimeInfo Failed");
         return;
     }

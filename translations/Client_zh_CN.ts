@@ -1482,9 +1482,20 @@ A password remembered or forgotten now counts only until the client is closed.</
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
+</context>
+<context>
+    <name>YdCameraWaitWindow</name>
     <message>
-        <source>The camera %1 does not answer. The client went on without its reply: what it shows of this camera may be incomplete until it answers again.</source>
-        <translation>相机 %1 没有应答。客户端未等其回复便继续运行：在它再次应答之前，客户端显示的该相机信息可能不完整。</translation>
+        <source>Waiting for the camera %1...</source>
+        <translation>正在等待相机 %1...</translation>
+    </message>
+    <message>
+        <source>Not written: the camera %1 has not answered its earlier calls yet, so %2 was not made. Try it again once the camera answers.</source>
+        <translation>未写入：相机 %1 尚未应答之前的调用，因此 %2 未执行。请在相机应答后重试。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
     </message>
 </context>
 <context>

@@ -353,19 +353,6 @@ void TellOnce(const std::shared_ptr<YdWriteTicket>& ticket, const QString& text)
                                       YdWindowTickets::tr("Prompt"));
 }
 
-// The gate's word that a camera did not answer a call of this thread within its bound; once
-// until it answers again.
-void TellUnanswered(const QString& key)
-{
-    const YdWriteTicket::Carry apart(nullptr);
-    TVNCustomMessageBox::warningLater(
-        QApplication::activeWindow(),
-        YdWindowTickets::tr("The camera %1 does not answer. The client went on without its reply: what it shows of "
-                            "this camera may be incomplete until it answers again.")
-            .arg(key),
-        YdWindowTickets::tr("Prompt"));
-}
-
 void LoadNoted(const QString& key)
 {
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -572,7 +559,6 @@ void YdWindowTickets::Refilled(QWidget* window)
 void YdWindowTickets::Install()
 {
     YdWriteTicket::SetTeller(&TellOnce);
-    YdGatedDeviceControl::SetUnansweredTeller(&TellUnanswered);
     YdWriteTicket::SetLoadListener(&LoadNoted);
     // A handler's own failure box for a write held back says nothing the gate's box did not.
     TVNCustomMessageBox::setFailureHush(&YdWriteTicket::TakeHeldBack);

@@ -9,7 +9,9 @@
 #include "TestWait.h"
 #include "ToolItemListWidget.h"
 #include "VextraClient.h"
-#include "YdBoundedCall.h"
+#include "TVNCustomLoadingDialog.h"
+#include "YdCameraWait.h"
+#include "YdCameraWaitWindow.h"
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
 #include "YdGatedDeviceControl.h"
@@ -18,10 +20,11 @@
 #include "helpers/ClientTestMain.h"
 #include "helpers/SimCameras.h"
 
-// The main window builds its pages from what the logged-in camera answers. A camera that stops
-// answering one of those reads holds the window for the bound of one call, not for good: the
-// login ends, the user is told once that the camera does not answer, and once it answers again the
-// next login builds the pages whole.
+// The main window builds its pages from what the logged-in camera answers. A camera slow to answer
+// one of those reads holds the user under a waiting window that names the camera (its events run
+// meanwhile), which past its bound says that the camera does not answer and lets a close ask
+// "Exit now?"; once the camera answers, the login goes on with its answer and builds the pages
+// whole, nothing said of a camera that did not answer.
 class tst_CameraSilentAtLogin : public QObject
 {
     Q_OBJECT
@@ -33,12 +36,13 @@ class tst_CameraSilentAtLogin : public QObject
         auto* cards = dynamic_cast<ToolItemListWidget*>(m_window->CentralWindow()->RunPage()->ToolItems());
         return cards != nullptr ? cards->count() : -1;
     }
-    static int Told()
+    static bool WaitingWindowShown()
     {
-        int n = 0;
-        for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
-            n += m.text.contains(QLatin1String("SIM0000001 does not answer")) ? 1 : 0;
-        return n;
+        for (const TVNCustomTest::LoadingEvent& e : TVNCustomTest::LoadingEvents())
+            if (e.id == YdCameraWaitWindow::kLoadingId && e.shown
+                && e.text == YdCameraWaitWindow::Text(QStringLiteral("SIM0000001")))
+                return true;
+        return false;
     }
 
 private slots:
@@ -46,7 +50,8 @@ private slots:
     {
         if (!SimCameras::StartClientTest())
             QSKIP("The simulated cameras are not part of this build.");
-        YdBoundedCall::SetBoundMs(500);
+        // The waiting window's bound, shortened: past it the window says the camera does not answer.
+        TVNCustomLoadingDialog::SetAnswerBoundMs(300);
     }
     void init()
     {
@@ -77,25 +82,40 @@ private slots:
     void pagesBuiltWhileTheCameraHoldsARead()
     {
         QFETCH(QString, operation);
-        {
-            HeldCall held(operation);
-            m_window->OnSigLogin(1);
-            held.Back();
-            QVERIFY2(!held.AnsweredLate(), "the window waited for the held read until the test's guard released it");
-            // (a worker of the login may wait in the same hold)
-            QVERIFY(held.Waiting() >= 1);
-            QVERIFY(m_window->isVisible());
-            QVERIFY(QXK_WAIT_FOR(Told() == 1, "the word that the camera does not answer", 20000));
-        }
-        // Answering again: the camera box's switch back to it builds the pages whole, nothing
-        // more is said.
-        QVERIFY(QXK_WAIT_FOR(!static_cast<YdGatedDeviceControl*>(YdControlManager::Instance()->GetDevice(1))
-                                  ->GetCurrentSchemeName()
-                                  .isEmpty(),
-                             "the camera answering again", 20000));
+        HeldCall held(operation);
+        bool shown = false;
+        bool pastBound = false;
+        QString said;
+        // Inside the login's wait: the waiting window up, naming the camera; past its bound it
+        // says that the camera does not answer (a close then asks "Exit now?"); then the camera
+        // answers.
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!YdCameraWait::Waits(QStringLiteral("SIM0000001")) || held.Waiting() < 1)
+                return;
+            shown = WaitingWindowShown() && m_window->isVisible();
+            TVNCustomLoadingDialog* window = TVNCustomLoadingDialog::instance(YdCameraWaitWindow::kLoadingId);
+            if (window == nullptr || !window->IsPastBound())
+                return;
+            pastBound = TVNCustomLoadingDialog::AnyPastBound();
+            said = window->labelText();
+            watch.stop();
+            held.Release();
+        });
+        watch.start();
         m_window->OnSigLogin(1);
+        held.Back();
+        QVERIFY2(!held.AnsweredLate(), "the login's wait was let go only by the test's guard");
+        QVERIFY2(shown, "no waiting window named the camera while the login waited for it");
+        QVERIFY(pastBound);
+        QVERIFY2(said.contains(QLatin1String("The camera does not answer.")), qPrintable(said));
+        // The camera's answer taken: the pages built whole at once, nothing said against it.
         QVERIFY(QXK_WAIT_FOR(Cards() > 0, "the run page's tool cards", 20000));
-        QCOMPARE(Told(), 1);
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(YdCameraWaitWindow::kLoadingId),
+                             "the waiting window gone", 10000));
+        for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
+            QVERIFY2(!m.text.contains(QLatin1String("does not answer")), qPrintable(m.text));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
+#include "YdGatedDeviceControl.h"
 #include "YdControlPluginInterface.h"
 #include "WKTPluginInterface.h"
 #include "YdUtilInteface.h"
@@ -113,8 +114,8 @@ private slots:
         QCOMPARE(device->GetLoginRoleName(), QString());
     }
 
-    // A removed object goes back to the plug-in, which leaves a closed shell for threads that
-    // still hold the pointer.
+    // A removed object goes back to the plug-in; the client's side of it stays for threads that
+    // still hold the pointer, refusing their calls, and still knows which camera it was.
     void removedObjectFailsCleanly()
     {
         IYdDeviceControl* device = create(2);
@@ -125,7 +126,8 @@ private slots:
         QVERIFY(manager()->GetDevice(2) == nullptr);
         QCOMPARE(device->GetDeviceIndex(), 2);
         QVERIFY(!device->Logout());
-        QCOMPARE(quint32(device->GetLastErrorCode()), 0x90006002u);
+        QCOMPARE(device->GetLastErrorCode(), YdGatedDeviceControl::kGoneCode);
+        QCOMPARE(device->GetLastErrorText(), YdControlManager::CameraGoneText());
         // A new object for the camera can be made at once.
         IYdDeviceControl* again = create(2);
         QVERIFY(again != nullptr);

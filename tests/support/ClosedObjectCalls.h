@@ -11,11 +11,23 @@
 
 #include "YdSimWorld.h"
 
+// Through the client, the object of a camera logged out is refused by the client's side of it
+// (which does not pass the call on): such a refusal counts as a call asked of a closed object.
+#if __has_include("YdGatedDeviceControl.h")
+#include "YdGatedDeviceControl.h"
+#define QXK_CLOSED_OBJECT_CALLS_THROUGH_THE_GATE
+#endif
+
 namespace ClosedObjectCalls {
 
 // Forgets what was logged for that camera so far: call at the camera's loss.
 inline void Mark(const QString& serial)
 {
+#ifdef QXK_CLOSED_OBJECT_CALLS_THROUGH_THE_GATE
+    YdGatedDeviceControl::SetGoneListener([](const QString& key, const char* entry) {
+        YdSimWorld::Instance().LogCall(key, QString::fromLatin1(entry), QString(), QStringLiteral("closed"));
+    });
+#endif
     YdSimWorld::Instance().ClearCallLog(serial);
 }
 

@@ -107,7 +107,11 @@ const qint64 kEndHoldMs = 8000 * qMax(1, qEnvironmentVariableIntValue("QXK_EXPLO
 // save, an export, the run page and the monitor.
 const char* const kHeldOperations[] = {"Login", "GetSchemeList", "SwitchScheme", "SaveScheme", "GetAsyncProgress",
                                        "ExportDeviceLog", "ExportSchemeFile", "GetFileAccessProgress", "GetDeviceImg",
-                                       "GetRuntimeInfo", "GetModuleTree", "GetLastSolutionResult"};
+                                       "GetRuntimeInfo", "GetModuleTree", "GetLastSolutionResult",
+                                       // what the windows read and write themselves, waited for
+                                       // under the waiting window
+                                       "GetModuleNameMap", "GetIntValue", "SetIntValue", "GetEnumValue",
+                                       "SetStringValueRaw", "ResetRunCounters"};
 
 qint64 NowMs()
 {

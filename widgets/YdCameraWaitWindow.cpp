@@ -1,0 +1,40 @@
+#include "YdCameraWaitWindow.h"
+
+#include <QApplication>
+
+#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomMessageBox.h"
+#include "YdCameraWait.h"
+#include "YdGatedDeviceControl.h"
+#include "YdWriteTicket.h"
+
+namespace {
+void TellNotMade(const QString& key, const QString& call)
+{
+    // Outside the handling whose write was not made: this box is the one that says so.
+    const YdWriteTicket::Carry apart(nullptr);
+    TVNCustomMessageBox::warningLater(QApplication::activeWindow(), YdCameraWaitWindow::NotMadeText(key, call),
+                                      YdCameraWaitWindow::tr("Prompt"));
+}
+} // namespace
+
+void YdCameraWaitWindow::Install()
+{
+    YdCameraWait::Window window;
+    window.show = [](const QString& key) { TVNCustomLoadingDialog::showLoading(Text(key), kLoadingId); };
+    window.hide = [] { TVNCustomLoadingDialog::hideLoading(kLoadingId); };
+    YdCameraWait::SetWindow(std::move(window));
+    YdGatedDeviceControl::SetNotMadeTeller(&TellNotMade);
+}
+
+QString YdCameraWaitWindow::Text(const QString& key)
+{
+    return tr("Waiting for the camera %1...").arg(key);
+}
+
+QString YdCameraWaitWindow::NotMadeText(const QString& key, const QString& call)
+{
+    return tr("Not written: the camera %1 has not answered its earlier calls yet, so %2 was not made. Try it again "
+              "once the camera answers.")
+        .arg(key, call);
+}
