@@ -2,13 +2,21 @@
 
 #include <QApplication>
 
-#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomMessageBox.h"
 #include "YdCameraWait.h"
 #include "YdGatedDeviceControl.h"
 #include "YdWriteTicket.h"
 
 namespace {
+// The waits' one window: the waits stack on the client's thread, the outermost shows it, the
+// innermost camera names it, and it goes once the stack has unwound. Lives as long as the program.
+TVNCustomLoading& Loading()
+{
+    static TVNCustomLoading* const loading = new TVNCustomLoading();
+    return *loading;
+}
+
 void TellNotMade(const QString& key, const QString& call)
 {
     // Outside the handling whose write was not made: this box is the one that says so.
@@ -21,10 +29,15 @@ void TellNotMade(const QString& key, const QString& call)
 void YdCameraWaitWindow::Install()
 {
     YdCameraWait::Window window;
-    window.show = [](const QString& key) { TVNCustomLoadingDialog::showLoading(Text(key), kLoadingId); };
-    window.hide = [] { TVNCustomLoadingDialog::hideLoading(kLoadingId); };
+    window.show = [](const QString& key) { Loading().Show(Text(key)); };
+    window.hide = [] { Loading().Hide(); };
     YdCameraWait::SetWindow(std::move(window));
     YdGatedDeviceControl::SetNotMadeTeller(&TellNotMade);
+}
+
+TVNCustomLoadingDialog* YdCameraWaitWindow::Shown()
+{
+    return Loading().Window();
 }
 
 QString YdCameraWaitWindow::Text(const QString& key)

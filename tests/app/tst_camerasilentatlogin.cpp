@@ -39,8 +39,7 @@ class tst_CameraSilentAtLogin : public QObject
     static bool WaitingWindowShown()
     {
         for (const TVNCustomTest::LoadingEvent& e : TVNCustomTest::LoadingEvents())
-            if (e.id == YdCameraWaitWindow::kLoadingId && e.shown
-                && e.text == YdCameraWaitWindow::Text(QStringLiteral("SIM0000001")))
+            if (e.shown && e.text == YdCameraWaitWindow::Text(QStringLiteral("SIM0000001")))
                 return true;
         return false;
     }
@@ -95,7 +94,7 @@ private slots:
             if (!YdCameraWait::Waits(QStringLiteral("SIM0000001")) || held.Waiting() < 1)
                 return;
             shown = WaitingWindowShown() && m_window->isVisible();
-            TVNCustomLoadingDialog* window = TVNCustomLoadingDialog::instance(YdCameraWaitWindow::kLoadingId);
+            TVNCustomLoadingDialog* window = YdCameraWaitWindow::Shown();
             if (window == nullptr || !window->IsPastBound())
                 return;
             pastBound = TVNCustomLoadingDialog::AnyPastBound();
@@ -112,7 +111,7 @@ private slots:
         QVERIFY2(said.contains(QLatin1String("The camera does not answer.")), qPrintable(said));
         // The camera's answer taken: the pages built whole at once, nothing said against it.
         QVERIFY(QXK_WAIT_FOR(Cards() > 0, "the run page's tool cards", 20000));
-        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(YdCameraWaitWindow::kLoadingId),
+        QVERIFY(QXK_WAIT_FOR(YdCameraWaitWindow::Shown() == nullptr,
                              "the waiting window gone", 10000));
         for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
             QVERIFY2(!m.text.contains(QLatin1String("does not answer")), qPrintable(m.text));

@@ -42,7 +42,7 @@ class tst_HeldCalls : public Fixture
     static bool WaitingWindowShown()
     {
         for (const TVNCustomTest::LoadingEvent& e : TVNCustomTest::LoadingEvents())
-            if (e.id == YdCameraWaitWindow::kLoadingId && e.shown && e.text == YdCameraWaitWindow::Text(Serial()))
+            if (e.shown && e.text == YdCameraWaitWindow::Text(Serial()))
                 return true;
         return false;
     }

@@ -1,5 +1,7 @@
 #include <QtTest/QtTest>
 
+#include <memory>
+
 #include "RoleManageDlg.h"
 #include "SysPortTest.h"
 #include "TVNCustomCheckBox.h"
@@ -457,9 +459,10 @@ private slots:
         QCOMPARE(CameraText(device, "OtDeviceTechnicianAuthority"), QString("1,2,3,4,5,6,7"));
     }
 
-    // Opened while an earlier call to its camera is late, the dialog reads nothing and says so;
-    // its OK after the camera answered writes nothing of what it did not read (it disabled no role
-    // and emptied no password); Read Again then reads the camera.
+    // Opened while the client waits for an earlier call to its camera (by a handler that runs
+    // meanwhile), the dialog reads nothing and says so; its OK after the camera answered writes
+    // nothing of what it did not read (it disabled no role and emptied no password); Read Again
+    // then reads the camera.
     void openedWhileTheCameraIsLate_data()
     {
         QTest::addColumn<bool>("readAgain");
@@ -472,15 +475,22 @@ private slots:
         IYdDeviceControl* device = OpenCamera();
         QVERIFY(device);
         LateCamera late(device, kSerial);
-        QVERIFY(late.IsLate());
-        RoleManageDlg dialog;
-        dialog.show();
-        QCOMPARE(dialog.ReadNotice()->Text(),
-                 QString("Not read from the camera: the Technician role, the Maintainer role, the Operator role. "
-                         "Nothing of it is written until it is read."));
-        QVERIFY(!dialog.TechEnableBox()->isEnabled());
-        QVERIFY(!dialog.OperatorEnableBox()->isEnabled());
-        QVERIFY(late.Answer());
+        std::unique_ptr<RoleManageDlg> opened;
+        QString notice;
+        bool techEnabled = true;
+        bool operatorEnabled = true;
+        QVERIFY(late.While([&] {
+            opened = std::make_unique<RoleManageDlg>();
+            opened->show();
+            notice = opened->ReadNotice()->Text();
+            techEnabled = opened->TechEnableBox()->isEnabled();
+            operatorEnabled = opened->OperatorEnableBox()->isEnabled();
+        }));
+        RoleManageDlg& dialog = *opened;
+        QCOMPARE(notice, QString("Not read from the camera: the Technician role, the Maintainer role, the Operator role. "
+                                 "Nothing of it is written until it is read."));
+        QVERIFY(!techEnabled);
+        QVERIFY(!operatorEnabled);
         YdSimWorld::Instance().ClearCallLog(kSerial);
         if (readAgain) {
             QTest::mouseClick(dialog.ReadNotice()->ReadAgainButton(), Qt::LeftButton);

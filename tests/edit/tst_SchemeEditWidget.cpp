@@ -15,7 +15,6 @@
 #include "BranchPosCorrectionWidget.h"
 #include "CStepPushButton.h"
 #include "EditTestSupport.h"
-#include "LateCamera.h"
 #include "SchemeEditWidget.h"
 #include "SchemeIndexDesWidget.h"
 #include "TVNCustomLabel.h"
@@ -26,6 +25,7 @@
 #include "YdBaseImageInterface.h"
 #include "YdCamSettingInterface.h"
 #include "YdEditStepWidget.h"
+#include "YdSimWorld.h"
 
 using namespace EditTest;
 
@@ -138,8 +138,9 @@ private slots:
         QCOMPARE(wizard.NextButton()->cStyleSelector(), QStringLiteral("OT_Btn_Next_Selector"));
     }
 
-    // The camera step's line about a failed write follows the camera: a write answered late (and
-    // made) is shown as the camera holds it, and the line goes, once the step is entered again.
+    // The camera step's line about a failed write follows the camera: once the step is entered
+    // again it shows what the camera holds, and the line goes. (A write the camera answers late is
+    // waited for: app_tst_heldcalls.)
     void cameraStepFollowsTheCameraWhenEnteredAgain()
     {
         camera = Login(QStringLiteral("Admin"));
@@ -157,24 +158,24 @@ private slots:
         auto* spin = row != nullptr ? row->findChild<QAbstractSpinBox*>(QStringLiteral("edit")) : nullptr;
         auto* status = page->findChild<QLabel*>(QStringLiteral("lblStatus"));
         QVERIFY(spin != nullptr && status != nullptr);
-        {
-            // the write of 20000 held past the client's wait, then answered
-            LateCamera late(camera, kSerial, QStringLiteral("SetIntValue"));
-            spin->setFocus();
-            QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(spin, QStringLiteral("20000"));
-            QTest::keyClick(spin, Qt::Key_Return);
-            QVERIFY(status->isVisibleTo(page));
-            QVERIFY(late.Answer());
-        }
         IntValueInfo exposure;
         QVERIFY(camera->GetIntValue("ExposureTime", &exposure, true));
-        QCOMPARE(exposure.nCurValue, qint64(20000));
+        const qint64 before = exposure.nCurValue;
+        QVERIFY(before != 20000);
+        // the write of 20000 refused by the camera
+        YdSimWorld::Instance().FailNext(kSerial, QStringLiteral("SetIntValue"), 0x90006006, QStringLiteral("Value refused."));
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spin, QStringLiteral("20000"));
+        QTest::keyClick(spin, Qt::Key_Return);
+        QVERIFY(status->isVisibleTo(page));
+        QVERIFY(camera->GetIntValue("ExposureTime", &exposure, true));
+        QCOMPARE(exposure.nCurValue, before);
         QTest::mouseClick(wizard.NextButton(), Qt::LeftButton);
         QTest::mouseClick(wizard.BackButton(), Qt::LeftButton);
         QVERIFY(wizard.IsCameraStep());
         QVERIFY2(!status->isVisibleTo(page), qPrintable(status->text()));
-        QCOMPARE(spin->text().remove(QLatin1Char(',')).toLongLong(), qint64(20000));
+        QCOMPARE(spin->text().remove(QLatin1Char(',')).toLongLong(), before);
         camSetting->SetDevice(nullptr);
     }
 

@@ -7,9 +7,9 @@
 
 #include "EditTestSupport.h"
 #include "FormatOutputTypes.h"
-#include "LateCamera.h"
 #include "ModuleReaders.h"
 #include "TVNCustomMainWindow.h"
+#include "YdCameraWait.h"
 #include "TVNCustomPushButton.h"
 #include "ToolApplicateWidget.h"
 #include "ToolBasicItem.h"
@@ -734,27 +734,36 @@ private slots:
         QCOMPARE(YdUtilInteface::GetBranchConditionMap()->value(branchId).nJudgeKind, 1);
     }
 
-    // Clear All whose first deletion the camera does not answer: the box says that whether it was
-    // deleted is not known and which were not deleted; the list, which cannot be read meanwhile,
-    // keeps the tools (it once showed them gone, or emptied itself).
-    void clearAllNotAnswered()
+    // Clear All while the camera holds its first deletion: the client waits for the camera's answer
+    // (it once cut the wait short and said the deletion was not known), every tool is deleted, and
+    // the list is what the camera holds.
+    void clearAllWaitsForALateCamera()
     {
-        const QStringList before = ListTypes(page->List());
-        const QString first = page->List()->CardAt(0)->ShownName();
-        {
-            LateCamera late(camera, kSerial, QStringLiteral("DeleteModule"));
-            TVNCustomTest::PushMessageAnswer(1);
-            Click(page->ClearAllButton());
-            QCOMPARE(ListTypes(page->List()), before);
-            const QString said = TVNCustomTest::Messages().last().text;
-            QVERIFY2(said.startsWith(QStringLiteral("The camera did not answer the deletion of %1: whether it was "
-                                                    "deleted is not known.\nNot deleted: ").arg(first)),
-                     qPrintable(said));
-            QVERIFY(late.Answer());
-        }
-        // Once the camera answers, the list read again is what it holds.
-        page->Refresh();
+        const QString hold = QStringLiteral("DeleteModule@") + kSerial;
+        bool waited = false;
+        QTimer inside;
+        inside.setInterval(20);
+        connect(&inside, &QTimer::timeout, [&] {
+            if (!YdCameraWait::Waits(camera->GetDeviceKey()) || YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("DeleteModule")) < 1)
+                return;
+            waited = true;
+            inside.stop();
+            YdSimWorld::Instance().HoldCalls(hold, false);
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [&] { YdSimWorld::Instance().HoldCalls(hold, false); });
+        YdSimWorld::Instance().HoldCalls(hold, true);
+        inside.start();
+        guard.start(20000);
+        TVNCustomTest::PushMessageAnswer(1);
+        Click(page->ClearAllButton());
+        YdSimWorld::Instance().HoldCalls(hold, false);
+        QVERIFY2(waited, "the client waited for the held deletion");
+        for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
+            QVERIFY2(!m.text.contains(QLatin1String("did not answer")), qPrintable(m.text));
         QCOMPARE(ListTypes(page->List()), CameraToolTypes());
+        QCOMPARE(CameraToolTypes(), QStringList());
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 #include <QListWidget>
 #include <QToolButton>
 #include <functional>
@@ -522,7 +524,8 @@ private slots:
                  QStringLiteral("1,2,SINGLE_format_sub_status,3,group.value"));
     }
 
-    // Opened while an earlier call to the camera is late, the settings read nothing and say so;
+    // Opened while the client waits for an earlier call to the camera, the settings read nothing
+    // and say so;
     // OK after the camera answered writes nothing (it once wiped the failure prompt); Read Again
     // reads the camera, and OK then writes what was read.
     void failureSettingsOpenedWhileTheCameraIsLate_data()
@@ -536,16 +539,25 @@ private slots:
         QFETCH(bool, readAgain);
         QVERIFY(camera->SetNGOutputConfig(true, QStringLiteral("KEEP")));
         LateCamera late(camera, Serial());
-        QVERIFY(late.IsLate());
-        NGSettingDlg dialog;
-        dialog.show();
-        QCOMPARE(dialog.ReadNotice()->Text(),
-                 QStringLiteral("Not read from the camera: the failure prompt, the condition judge output. "
-                                "Nothing of it is written until it is read."));
-        QVERIFY(!dialog.PromptEdit()->isEnabled());
-        QVERIFY(!dialog.ConditionCheck()->isEnabled());
-        QVERIFY(dialog.ConditionRow()->isHidden());   // no row of defaults for a condition not read
-        QVERIFY(late.Answer());
+        std::unique_ptr<NGSettingDlg> opened;
+        QString notice;
+        bool promptEnabled = true;
+        bool conditionEnabled = true;
+        bool conditionHidden = false;
+        QVERIFY(late.While([&] {
+            opened = std::make_unique<NGSettingDlg>();
+            opened->show();
+            notice = opened->ReadNotice()->Text();
+            promptEnabled = opened->PromptEdit()->isEnabled();
+            conditionEnabled = opened->ConditionCheck()->isEnabled();
+            conditionHidden = opened->ConditionRow()->isHidden();
+        }));
+        NGSettingDlg& dialog = *opened;
+        QCOMPARE(notice, QStringLiteral("Not read from the camera: the failure prompt, the condition judge output. "
+                                        "Nothing of it is written until it is read."));
+        QVERIFY(!promptEnabled);
+        QVERIFY(!conditionEnabled);
+        QVERIFY(conditionHidden);   // no row of defaults for a condition not read
         if (readAgain) {
             QTest::mouseClick(dialog.ReadNotice()->ReadAgainButton(), Qt::LeftButton);
             QVERIFY(dialog.ReadNotice()->Text().isEmpty());

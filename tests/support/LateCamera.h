@@ -1,57 +1,63 @@
 #pragma once
 
-// A camera that is late: one call of the client's thread is held in the camera past the client's
-// wait for it, so the client's calls to that camera made meanwhile fail at once, as they do while
-// a busy camera or a slow network holds an earlier answer. With GetRuntimeInfo (the default) this
-// makes that call itself; with another operation the code under test makes it. Answer() lets the
-// held call come back and waits until the camera answers the client again; the hold goes at the
-// latest with this.
+// A camera that is late: a call of the client's thread is held in the camera, and the client waits
+// for it under its waiting window; what runs meanwhile on that thread (a timer, a queued signal,
+// a window opened by a handler) finds the camera busy: its reads of that camera are not made.
+// While() holds a GetRuntimeInfo, runs the body inside that wait, then lets the call come back;
+// the call is never left: While returns once the camera has answered it.
 
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 
+#include <functional>
+
 #include "IYdDeviceControl.h"
-#include "YdBoundedCall.h"
+#include "YdCameraWait.h"
 #include "YdSimWorld.h"
 
 class LateCamera
 {
 public:
-    // The held call is `operation`, of the camera with that serial only; the client waits boundMs.
-    LateCamera(IYdDeviceControl* camera, const QString& serial, const QString& operation = QStringLiteral("GetRuntimeInfo"),
-               int boundMs = 200)
+    LateCamera(IYdDeviceControl* camera, const QString& serial)
         : m_camera(camera)
-        , m_hold(operation + QLatin1Char('@') + serial)
+        , m_hold(QStringLiteral("GetRuntimeInfo@") + serial)
     {
-        YdBoundedCall::SetBoundMs(boundMs);
-        YdSimWorld::Instance().HoldCalls(m_hold, true);
-        if (operation != QLatin1String("GetRuntimeInfo") || camera == nullptr)
-            return;
-        DEVICE_RUNTIME_INFO info;
-        // Not answered within the bound: it stays in the camera, and the client knows it.
-        m_late = !camera->GetRuntimeInfo(&info);
     }
-    ~LateCamera()
-    {
-        YdSimWorld::Instance().HoldCalls(m_hold, false);
-        YdBoundedCall::SetBoundMs(0);
-    }
+    ~LateCamera() { YdSimWorld::Instance().HoldCalls(m_hold, false); }
     LateCamera(const LateCamera&) = delete;
     LateCamera& operator=(const LateCamera&) = delete;
 
-    // The client's call of GetRuntimeInfo was left in the camera.
-    bool IsLate() const { return m_late; }
-    // The held call comes back; true once the camera answers the client's calls again.
-    bool Answer(int timeoutMs = 10000)
+    // True when the body ran inside the client's wait for the held call, and the call came back
+    // with the camera's answer once it was let go.
+    bool While(const std::function<void()>& body)
     {
-        YdSimWorld::Instance().HoldCalls(m_hold, false);
-        return QTest::qWaitFor(
-            [this] { return !m_camera->GetCurrentSchemeName().isEmpty(); },
-            timeoutMs);
+        if (m_camera == nullptr)
+            return false;
+        bool ran = false;
+        QTimer inside;
+        inside.setInterval(20);
+        QObject::connect(&inside, &QTimer::timeout, [&] {
+            if (ran || !YdCameraWait::Waits(m_camera->GetDeviceKey()) || YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("GetRuntimeInfo")) < 1)
+                return;
+            ran = true;
+            inside.stop();
+            body();
+            YdSimWorld::Instance().HoldCalls(m_hold, false);
+        });
+        // Let go at the latest after 20 s: a body that never runs fails the row, never hangs it.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [this] { YdSimWorld::Instance().HoldCalls(m_hold, false); });
+        YdSimWorld::Instance().HoldCalls(m_hold, true);
+        inside.start();
+        guard.start(20000);
+        DEVICE_RUNTIME_INFO info;
+        const bool answered = m_camera->GetRuntimeInfo(&info);
+        return ran && answered;
     }
 
 private:
     IYdDeviceControl* m_camera;
     QString m_hold;
-    bool m_late = false;
 };
