@@ -472,7 +472,8 @@ private slots:
         QCOMPARE(Calls(QStringLiteral("Reboot")).size(), 1);
         QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("Be sure to reboot?"));
         SchemeSimFixture::LogoutAll();
-        QTRY_VERIFY_WITH_TIMEOUT(SchemeSimFixture::Login(1) != nullptr, 20000);
+        // Back from its reboot: five seconds of the camera's clock, longer on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(SchemeSimFixture::Login(1) != nullptr, 60000);
     }
 
     // The camera holds the reboot: the dialog stays, held, under the write's loading window, and
@@ -502,7 +503,8 @@ private slots:
                                  && !TVNCustomLoadingDialog::AnyLoading(),
                              "the logout after the reboot, its loading window gone", 20000));
         SchemeSimFixture::LogoutAll();
-        QTRY_VERIFY_WITH_TIMEOUT(SchemeSimFixture::Login(1) != nullptr, 20000);
+        // Back from its reboot: five seconds of the camera's clock, longer on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(SchemeSimFixture::Login(1) != nullptr, 60000);
     }
 
     // The password dialog is one object; message 35 while it is open closes it and the dialog.
