@@ -142,6 +142,8 @@ bool GoneWindowInput::DropKey(QWidget* top, QInputEvent* input)
         m_keyWindow.insert(key, top);
         m_keyTop = top;
         m_lastKey = key;
+        if (gone && top != m_closed.data() && when != When::Before)
+            Forget();
     }
     return false;
 }
@@ -163,7 +165,21 @@ bool GoneWindowInput::DropClick(QWidget* top, QInputEvent* input)
     }
     m_pressTop = top;
     m_lastPress = at;
+    if (gone && top != m_closed.data() && when != When::Before)
+        Forget();
     return false;
+}
+
+void GoneWindowInput::Forget()
+{
+    // The user has answered what is shown now: a key he types next in the window he opened
+    // himself (a Return in a dialog he clicked open) is his, however soon it follows.
+    m_closed = nullptr;
+    m_closedPlace = QRect();
+    m_closedAt = 0;
+    m_backAt = 0;
+    m_closedKey = 0;
+    m_closedPress = QPoint();
 }
 
 void GoneWindowInput::Count(QEvent* event, const QWidget* top)

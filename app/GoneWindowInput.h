@@ -20,7 +20,8 @@ class QWidget;
 // key again, with its auto-repeats; a click again where it was clicked) within a human's reaction
 // time after the close, or after the keyboard came back to a window (on a busy machine that comes
 // later): nobody answers a window before it is there. Other input after the close is the user's
-// answer to what is shown now and goes through. Only where the display stamps input with its own
+// answer to what is shown now and goes through, and ends the watch: what he types after it (a
+// Return in the dialog his click opened) is his. Only where the display stamps input with its own
 // clock (X); elsewhere nothing is dropped. GUI thread.
 class GoneWindowInput : public QObject
 {
@@ -52,6 +53,8 @@ private:
     bool DropKey(QWidget* top, QInputEvent* event);
     bool DropClick(QWidget* top, QInputEvent* event);
     void Count(QEvent* event, const QWidget* top);
+    // Input of the user's that went through after the close ends the watch over that close.
+    void Forget();
 
     QPointer<QWidget> m_closed;   // the window that had the keyboard and closed last
     QRect m_closedPlace;          // where it stood on the screen
