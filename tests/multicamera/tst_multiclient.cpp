@@ -230,6 +230,11 @@ void tst_multiclient::cameraManagement()
     QVERIFY(LogIn(window, {1, 2, 3}));
     YdUtilInteface::SetCurrentCameraIndex(1);
     window.ResetWindowDivision();
+    // The shown camera's cell has read it and registered for its results before the calls are
+    // counted: that registration is the opening's, not Camera Management's.
+    auto* cell = qobject_cast<YdMultiOneRender*>(window.Grid()->FindRender(1));
+    QVERIFY(cell != nullptr);
+    QVERIFY(QXK_WAIT_FOR(!cell->BindPending(), "the shown camera's cell bound", 10000));
     ClearCallLogs({1, 2, 3});
     window.show();
     TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
@@ -261,7 +266,7 @@ void tst_multiclient::cameraManagement()
         QCOMPARE(GridCells(window), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 1}}));
         QCOMPARE(BindingsText(), QStringLiteral("0,0,SIM0000001;"));
         QCOMPARE(YdUtilInteface::GetWindowDivision(), 1);
-        QVERIFY(Calls(1, kTransferCalls).isEmpty());
+        QVERIFY2(Calls(1, kTransferCalls).isEmpty(), qPrintable(Calls(1, kTransferCalls).join(' ')));
         return;
     }
     QCOMPARE(YdUtilInteface::GetWindowDivision(), 4);
